@@ -1,0 +1,61 @@
+// A text file read forward from its first byte as tokens, lines and single
+// characters. A line ends at CR, with an LF right after it belonging to the
+// line end; an LF alone is only a separator. Character 26 ends the text for
+// token reads and SkipLine. The end of the file is no error: token reads give
+// 0, SkipLine does nothing, SkipChar gives 26.
+//
+// A token that does not match its syntax, or a read error, leaves the first
+// such error in a sticky state (kind, token, line) and reads as 0; callers
+// look at Failed() after a read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/extended.h"
+
+namespace velk {
+
+struct InputError {
+  enum class Kind { None, Format, Read };
+  Kind kind = Kind::None;
+  std::string Token;  // the offending token, for a format error
+  int Line = 0;       // the line it stands on, counted from 1 (CR line ends)
+};
+
+class PatternFile {
+ public:
+  PatternFile() = default;
+  ~PatternFile();
+  PatternFile(const PatternFile&) = delete;
+  PatternFile& operator=(const PatternFile&) = delete;
+
+  // Opens for reading from the first byte. Fails, leaving the object closed,
+  // for anything that cannot be opened, and for a name that is not a regular
+  // file (a directory, a device, a FIFO), so that reading never blocks on one.
+  // A name longer than 79 characters is cut to its first 79.
+  bool Open(std::string_view name);
+  int32_t ReadInteger();
+  long double ReadReal();
+  void SkipLine();
+  unsigned char SkipChar();
+  void Close();
+
+  bool IsOpen() const { return fd_ >= 0; }
+  bool Failed() const { return error_.kind != InputError::Kind::None; }
+  const InputError& Error() const { return error_; }
+
+ private:
+  // Private state is the implementation's; see pattern_file.cpp.
+  int fd_ = -1;
+  InputError error_;
+  std::vector<unsigned char> buffer_;
+  size_t position_ = 0;
+  size_t count_ = 0;
+  bool endOfFile_ = false;
+  int line_ = 1;
+};
+
+}  // namespace velk

@@ -1,0 +1,8 @@
+#include "console/screen.h"
+
+namespace velk {
+
+Screen::Screen(int columns, int rows, unsigned char attribute)
+    : columns_(columns), rows_(rows), cells_(static_cast<size_t>(columns) * rows, Cell{' ', attribute}) {}
+
+}  // namespace velk
