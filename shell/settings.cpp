@@ -1,0 +1,11 @@
+#include "shell/settings.h"
+
+namespace velk {
+
+void LoadDefaultSettings(Settings& settings) {
+  settings.PatternFileName = "3D.txt";
+  settings.SkyTemperature = 200;
+  settings.EarthTemperature = 1000;
+}
+
+}  // namespace velk
