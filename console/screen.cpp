@@ -3,6 +3,6 @@
 namespace velk {
 
 Screen::Screen(int columns, int rows, unsigned char attribute)
-    : columns_(columns), rows_(rows), cells_(static_cast<size_t>(columns) * rows, Cell{' ', attribute}) {}
+    : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns) * rows, Cell{' ', attribute}) {}
 
 }  // namespace velk

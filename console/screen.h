@@ -4,6 +4,7 @@
 // nothing of terminals; a Terminal shows it.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace velk {
