@@ -1,0 +1,51 @@
+#include "shell/entry_fields.h"
+
+#include <optional>
+
+namespace velk {
+
+namespace {
+
+constexpr int kFieldColumn = 31;
+constexpr int kFileNameRow = 12;
+constexpr int kSkyRow = 13;
+constexpr int kEarthRow = 14;
+constexpr int kMaximumNameLength = 12;
+
+bool AcceptableTemperature(long double kelvin) { return kelvin > 0 && kelvin < 10000; }
+
+// A refused value and text that is not a number are treated alike: the field
+// is blanked and read again, with no message and no sound.
+void EditTemperature(Console& console, int row, long double& setting) {
+  for (;;) {
+    console.MoveCursor(kFieldColumn, row);
+    console.ClearToEndOfLine();
+    console.MoveCursor(kFieldColumn, row);
+    std::optional<long double> value = console.ReadReal();
+    if (!value) continue;
+    setting = *value;
+    if (AcceptableTemperature(setting)) return;
+  }
+}
+
+}  // namespace
+
+void EditPatternFileName(Console& console, Settings& settings) {
+  do {
+    console.MoveCursor(kFieldColumn, kFileNameRow);
+    // Only the name's own columns are blanked: the note at column 45 stays.
+    console.WriteText("            ");
+    console.MoveCursor(kFieldColumn, kFileNameRow);
+    settings.PatternFileName = console.ReadLine(kMaximumNameLength);
+  } while (settings.PatternFileName.empty());
+}
+
+void EditSkyTemperature(Console& console, Settings& settings) {
+  EditTemperature(console, kSkyRow, settings.SkyTemperature);
+}
+
+void EditEarthTemperature(Console& console, Settings& settings) {
+  EditTemperature(console, kEarthRow, settings.EarthTemperature);
+}
+
+}  // namespace velk

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "console/console.h"
+
+namespace velk {
+
+// The title screen and the program's only help: shown at start and on menu
+// key 5. Waits for one key and leaves a cleared screen.
+void ShowHelpPage(Console& console);
+
+}  // namespace velk
