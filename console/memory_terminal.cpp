@@ -51,11 +51,4 @@ std::string MemoryTerminal::RowText(int row) const {
   return text;
 }
 
-std::string MemoryTerminal::RowAttributes(int row) const {
-  std::string attributes;
-  for (int column = 1; column <= shown_.Columns(); ++column)
-    attributes.push_back(static_cast<char>(shown_.At(column, row).Attribute));
-  return attributes;
-}
-
 }  // namespace velk

@@ -35,10 +35,8 @@ class MemoryTerminal : public Terminal {
   std::function<KeyEvent()> OnKeyWait;
 
   const Screen& Shown() const { return shown_; }
-  // Row text (1-based), trailing blanks kept; and its attributes, one byte
-  // per cell.
+  // Row text (1-based), trailing blanks kept; and its attributes.
   std::string RowText(int row) const;
-  std::string RowAttributes(int row) const;
   int Beeps() const { return beeps_; }
   size_t PendingKeys() const { return keys_.size(); }
 
