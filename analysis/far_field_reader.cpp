@@ -74,8 +74,15 @@ void WriteElevationProgress(Console& console, int16_t elevation) {
 // The rows of one slice. The very first row of the table is checked against
 // azimuth 0 and turns the step from 0 to -1; the second row then supplies
 // the step instead of being checked against it.
+//
+// The samples go to the sums once the slice's last row has been read. That
+// is the same as adding each after its row: a check that fails further on
+// drops the sums with everything added so far, and nothing looks at them
+// before the table is complete.
 bool ReadRows(Console& console, PatternFile& file, PatternSums& sums, const IntegrationTable& table,
               int16_t elevation) {
+  SliceSamples slice;
+  slice.PatternElevation = elevation;
   int16_t azimuth = 0;
   while (azimuth < kFullTurn) {
     const int16_t read = Low16(file.ReadInteger());
@@ -104,11 +111,18 @@ bool ReadRows(Console& console, PatternFile& file, PatternSums& sums, const Inte
     if (ReportedInputError(console, file)) return false;
     file.SkipLine();
 
-    AddSample(sums, table, elevation, azimuth, gain);
+    if (slice.Count == SliceSamples::kCapacity) {  // cannot happen with a step of 1 or more; stay in bounds
+      AddSlice(sums, table, slice);
+      slice.Count = 0;
+    }
+    slice.PatternAzimuths[slice.Count] = azimuth;
+    slice.GainsDecibels[slice.Count] = gain;
+    ++slice.Count;
 
     azimuth = static_cast<int16_t>(azimuth + sums.StepSize);
     if (sums.StepSize == 0) sums.StepSize = -1;
   }
+  AddSlice(sums, table, slice);
   return true;
 }
 

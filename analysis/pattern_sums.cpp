@@ -44,4 +44,67 @@ void AddSample(PatternSums& sums, const IntegrationTable& table, int16_t pattern
   }
 }
 
+namespace {
+
+// TemperatureSums[i] = products[j][seen] + TemperatureSums[i] for j in
+// order, for each entry. Each entry is one chain of dependent additions;
+// walking four entries side by side lets their additions overlap instead of
+// waiting on each other's latency.
+void AccumulateEntries(PatternSums& sums, const IntegrationTable& table, const SliceSamples& slice,
+                       const long double (*products)[3]) {
+  const int16_t e = slice.PatternElevation;
+  int i = 0;
+  for (; i + 4 <= kAntennaElevationCount; i += 4) {
+    long double s0 = sums.TemperatureSums[i];
+    long double s1 = sums.TemperatureSums[i + 1];
+    long double s2 = sums.TemperatureSums[i + 2];
+    long double s3 = sums.TemperatureSums[i + 3];
+    for (int j = 0; j < slice.Count; ++j) {
+      const int16_t a = slice.PatternAzimuths[j];
+      s0 = products[j][table.Seen(a, i, e)] + s0;
+      s1 = products[j][table.Seen(a, i + 1, e)] + s1;
+      s2 = products[j][table.Seen(a, i + 2, e)] + s2;
+      s3 = products[j][table.Seen(a, i + 3, e)] + s3;
+    }
+    sums.TemperatureSums[i] = s0;
+    sums.TemperatureSums[i + 1] = s1;
+    sums.TemperatureSums[i + 2] = s2;
+    sums.TemperatureSums[i + 3] = s3;
+  }
+  for (; i < kAntennaElevationCount; ++i) {
+    long double sum = sums.TemperatureSums[i];
+    for (int j = 0; j < slice.Count; ++j) sum = products[j][table.Seen(slice.PatternAzimuths[j], i, e)] + sum;
+    sums.TemperatureSums[i] = sum;
+  }
+}
+
+}  // namespace
+
+void AddSlice(PatternSums& sums, const IntegrationTable& table, const SliceSamples& slice) {
+  const int16_t e = slice.PatternElevation;
+  for (int j = 0; j < slice.Count; ++j) {
+    if (!IntegrationTable::InTable(e, slice.PatternAzimuths[j])) {
+      for (int k = 0; k < slice.Count; ++k) AddSample(sums, table, e, slice.PatternAzimuths[k], slice.GainsDecibels[k]);
+      return;
+    }
+  }
+
+  // Per sample, as AddSample forms them: g, then (T * g) * w for each T.
+  long double products[SliceSamples::kCapacity][3];
+  const long double w = table.Weight(e);
+  long double gainSum = sums.GainSum;
+  for (int j = 0; j < slice.Count; ++j) {
+    const long double g = table.LinearGain(slice.GainsDecibels[j]);
+    gainSum = (w * g) + gainSum;
+    if (sums.MaxGain < g) sums.MaxGain = g;
+    if (e == 0 && slice.PatternAzimuths[j] == 0) sums.BoresightGain = g;
+    products[j][kSky] = (table.Sky() * g) * w;
+    products[j][kMean] = (table.Mean() * g) * w;
+    products[j][kEarth] = (table.Earth() * g) * w;
+  }
+  sums.GainSum = gainSum;
+
+  AccumulateEntries(sums, table, slice, products);
+}
+
 }  // namespace velk

@@ -28,4 +28,19 @@ void ResetSums(PatternSums& sums);
 void AddSample(PatternSums& sums, const IntegrationTable& table, int16_t patternElevation,
                int16_t patternAzimuth, long double gainDecibels);
 
+// The rows of one slice, in file order.
+struct SliceSamples {
+  static constexpr int kCapacity = 360;  // rows of a step-1 slice
+  int16_t PatternElevation = 0;
+  int Count = 0;
+  int16_t PatternAzimuths[kCapacity];
+  long double GainsDecibels[kCapacity];
+};
+
+// The same sums as AddSample for each sample of the slice in order, bit for
+// bit: every sum receives the same terms in the same order. Only the order in
+// which the 20 sums are visited differs, which lets each entry stay in a
+// register for the whole slice instead of going through memory per sample.
+void AddSlice(PatternSums& sums, const IntegrationTable& table, const SliceSamples& slice);
+
 }  // namespace velk

@@ -39,6 +39,7 @@ TEST_F(PatternSumsTest, TheTableHoldsTheFormulasValues) {
   }
   EXPECT_EQ(table.Weight(120), Cosine(ToRadians(120)));  // outside the table
   EXPECT_EQ(table.Horizon(400, 3), HorizonElevation(400, 15));
+  EXPECT_EQ(table.Horizon(-1, 18), HorizonElevation(-1, 90));
 }
 
 TEST_F(PatternSumsTest, SampleBelowTheHorizonOfTheLowAntennaOnly) {
@@ -133,6 +134,69 @@ TEST_F(PatternSumsTest, SumsAddInTheWrittenOrder) {
   }
   EXPECT_EQ(sums.GainSum, gainSum);
   EXPECT_EQ(sums.TemperatureSums[1], earth5);
+}
+
+TEST_F(PatternSumsTest, SeenAgreesWithTheExactComparisonEverywhere) {
+  int disagreements = 0;
+  for (int16_t a = 0; a < 360; ++a) {
+    for (int i = 0; i < kAntennaElevationCount; ++i) {
+      const long double h = table.Horizon(a, i);
+      for (int16_t e = -90; e <= 90; ++e) {
+        const long double x = e;
+        const Brightness expected = h == x ? kMean : (h < x ? kSky : kEarth);
+        if (table.Seen(a, i, e) != expected) ++disagreements;
+      }
+    }
+  }
+  EXPECT_EQ(disagreements, 0);
+  EXPECT_EQ(table.Seen(90, 7, 0), kMean);   // h = 0 exactly
+  EXPECT_EQ(table.Seen(0, 18, -90), kMean);  // h = -90 exactly
+  EXPECT_EQ(table.Seen(180, 18, 89), kEarth);
+}
+
+TEST_F(PatternSumsTest, LinearGainIsFromDecibelsRemembered) {
+  for (long double x : {0.0L, -0.0L, 3.25L, -12.34L, 3.25L, 1e-30L, -49.99L, 0.0L, 12.0L}) {
+    const long double g = table.LinearGain(x);
+    EXPECT_EQ(g, FromDecibels(x)) << static_cast<double>(x);
+    EXPECT_EQ(table.LinearGain(x), g);
+  }
+}
+
+// A slice added at once gives the very bits of its samples added one by one.
+TEST_F(PatternSumsTest, AddSliceIsAddSampleForEachRowInOrder) {
+  const IntegrationTable other(37.5L, 4321.0L);
+  PatternSums bySample;
+  ResetSums(bySample);
+  unsigned seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % 6000) - 4000;
+  };
+  struct Run {
+    int step;
+    int azimuthShift;  // an azimuth outside 0..359 takes the formula path
+  };
+  for (const Run run : {Run{1, 0}, Run{3, 0}, Run{2, 1000}}) {
+    for (int e = -90; e <= 90; e += run.step) {
+      SliceSamples slice;
+      slice.PatternElevation = static_cast<int16_t>(e);
+      for (int a = 0; a < 360; a += run.step) {
+        const int16_t azimuth = static_cast<int16_t>(a == 180 ? a + run.azimuthShift : a);
+        const long double gain = next() / 100.0L;
+        slice.PatternAzimuths[slice.Count] = azimuth;
+        slice.GainsDecibels[slice.Count] = gain;
+        ++slice.Count;
+        AddSample(bySample, other, slice.PatternElevation, azimuth, gain);
+      }
+      AddSlice(sums, other, slice);
+    }
+    EXPECT_EQ(sums.GainSum, bySample.GainSum) << run.step;
+    EXPECT_EQ(sums.MaxGain, bySample.MaxGain) << run.step;
+    EXPECT_EQ(sums.BoresightGain, bySample.BoresightGain) << run.step;
+    for (int i = 0; i < kAntennaElevationCount; ++i) {
+      EXPECT_EQ(sums.TemperatureSums[i], bySample.TemperatureSums[i]) << run.step << " " << i;
+    }
+  }
 }
 
 }  // namespace
