@@ -115,6 +115,12 @@ bool KeyDecoder::IsPrefix(std::string_view bytes) const {
 
 KeyDecoder::Result KeyDecoder::Feed(unsigned char byte, std::vector<KeyEvent>& keys) {
   if (utf8Remaining_ > 0) return FeedUtf8(byte, keys);
+  if (discarding_) {
+    if (IsParameterByte(byte)) return Result::None;
+    discarding_ = false;
+    if (byte >= 0x20 && byte < 0x7F) return Result::None;  // its final byte
+    return FeedSingle(byte, keys);
+  }
   if (!pending_.empty()) return FeedEscape(byte, keys);
   return FeedSingle(byte, keys);
 }
@@ -201,7 +207,12 @@ KeyDecoder::Result KeyDecoder::FeedEscape(unsigned char byte, std::vector<KeyEve
   if (introducer == '[' || introducer == 'O') {
     std::string_view parameters = std::string_view(pending_).substr(2, pending_.size() - 3);
     bool rxvtFinal = byte == '$' && introducer == '[' && !parameters.empty() && AllDigits(parameters);
-    if (IsParameterByte(byte) && !rxvtFinal && pending_.size() < kLongestSequence) return Result::Partial;
+    if (IsParameterByte(byte) && !rxvtFinal) {
+      if (pending_.size() < kLongestSequence) return Result::Partial;
+      pending_.clear();
+      discarding_ = true;
+      return Result::Partial;
+    }
     std::string plain = PlainForm(pending_);
     pending_.clear();
     if (const Entry* e = Find(plain)) {
@@ -215,6 +226,7 @@ KeyDecoder::Result KeyDecoder::FeedEscape(unsigned char byte, std::vector<KeyEve
 }
 
 void KeyDecoder::Timeout(std::vector<KeyEvent>& keys) {
+  discarding_ = false;
   if (utf8Remaining_ > 0) {
     utf8Remaining_ = 0;
     return;

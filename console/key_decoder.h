@@ -36,7 +36,7 @@ class KeyDecoder {
   // The wait for the rest of a sequence ran out.
   void Timeout(std::vector<KeyEvent>& keys);
 
-  bool Pending() const { return !pending_.empty(); }
+  bool Pending() const { return !pending_.empty() || utf8Remaining_ > 0 || discarding_; }
 
  private:
   struct Entry {
@@ -53,6 +53,7 @@ class KeyDecoder {
   bool utf8_;
   std::vector<Entry> table_;
   std::string pending_;    // the bytes of an unfinished sequence
+  bool discarding_ = false;  // the rest of an overlong sequence is dropped
   int utf8Remaining_ = 0;  // continuation bytes still expected
   char32_t codePoint_ = 0;
   char32_t codePointMinimum_ = 0;  // an overlong form below this is refused
