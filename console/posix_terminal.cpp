@@ -77,6 +77,7 @@ void PosixTerminal::EnterRawMode() {
   raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  TerminalSignals::SetProgramModes(raw);
   tcsetattr(input_, TCSADRAIN, &raw);
 }
 

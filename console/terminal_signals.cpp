@@ -20,6 +20,8 @@ int wakePipe[2] = {-1, -1};
 int inputDescriptor = -1;
 int outputDescriptor = -1;
 termios originalModes;
+termios programModes;
+volatile sig_atomic_t programModesSet = 0;
 char resetBytes[256];
 size_t resetLength = 0;
 
@@ -56,6 +58,36 @@ void OnEndingSignal(int signal) {
   raise(signal);
 }
 
+void InstallStopHandler();
+
+void OnStopSignal(int) {
+  int savedErrno = errno;
+  TerminalSignals::RestoreTerminal();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);  // the process stops here until SIGCONT
+  InstallStopHandler();
+  if (programModesSet) {
+    tcsetattr(inputDescriptor, TCSADRAIN, &programModes);
+    restored = 0;
+  }
+  resizeArrived = 1;
+  char byte = 0;
+  [[maybe_unused]] ssize_t n = write(wakePipe[1], &byte, 1);
+  errno = savedErrno;
+}
+
+void InstallStopHandler() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  action.sa_handler = OnStopSignal;
+  sigaction(SIGTSTP, &action, nullptr);
+}
+
 void SetNonBlockingCloseOnExec(int fd) {
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -83,7 +115,13 @@ void TerminalSignals::Install(int input, const termios& original, int output, st
   for (int s : kWakingSignals) sigaction(s, &action, nullptr);
   action.sa_handler = OnEndingSignal;
   for (int s : kEndingSignals) sigaction(s, &action, nullptr);
+  InstallStopHandler();
   installed = 1;
+}
+
+void TerminalSignals::SetProgramModes(const termios& modes) {
+  programModes = modes;
+  programModesSet = 1;
 }
 
 int TerminalSignals::WakeDescriptor() { return wakePipe[0]; }

@@ -5,7 +5,11 @@
 //  - SIGTERM, SIGHUP and SIGQUIT, which end the program, and the fatal
 //    SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT put the terminal back with
 //    bytes and modes prepared beforehand, then re-raise the signal with its
-//    default action, so that the exit status still tells what ended it.
+//    default action, so that the exit status still tells what ended it;
+//  - SIGTSTP (kill -TSTP; Ctrl+Z is an ordinary key in raw mode) puts the
+//    terminal back before the process stops, and on SIGCONT takes the
+//    program's modes again and asks for a full repaint, since the shell has
+//    drawn over the screen in the meantime.
 #pragma once
 
 #include <termios.h>
@@ -16,7 +20,7 @@ namespace velk {
 
 struct SignalEvents {
   bool Interrupt = false;
-  bool Resize = false;
+  bool Resize = false;  // also after a stop: the screen must be painted anew
 };
 
 class TerminalSignals {
@@ -25,6 +29,9 @@ class TerminalSignals {
   // one that gets resetBytes, which put the attributes and the cursor back
   // (kept in a fixed buffer, cut if longer).
   static void Install(int input, const termios& original, int output, std::string_view resetBytes);
+
+  // The modes the program runs in, taken again after a stop.
+  static void SetProgramModes(const termios& modes);
 
   // The read end of the self-pipe: readable after a signal that wakes waits.
   static int WakeDescriptor();

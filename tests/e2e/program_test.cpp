@@ -224,15 +224,46 @@ TEST_F(ProgramTest, CtrlCIsAnOrdinaryKey) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
-TEST_F(ProgramTest, TerminateSignalRestoresTheTerminal) {
-  ReachMenu();
-  session_->Signal(SIGTERM);
-  std::optional<int> status = session_->WaitExit();
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(WIFSIGNALED(*status));
-  EXPECT_EQ(WTERMSIG(*status), SIGTERM);
-  EXPECT_EQ(session_->ScreenText(), kMenuPicture);
-  EXPECT_TRUE(SameModes(session_->Modes(), before_));
+TEST_F(ProgramTest, EndingSignalsRestoreTheTerminal) {
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(strsignal(signal));
+    session_ = std::make_unique<PtySession>(SessionOptions{"/tmp"});
+    ReachMenu();
+    ASSERT_FALSE(SameModes(session_->Modes(), before_));  // raw while it runs
+    session_->Signal(signal);
+    std::optional<int> status = session_->WaitExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*status));
+    EXPECT_EQ(WTERMSIG(*status), signal);
+    EXPECT_EQ(session_->ScreenText(), kMenuPicture);
+    EXPECT_TRUE(SameModes(session_->Modes(), before_));
+  }
+}
+
+TEST(OtherTerminals, EightColoursAndUnknownTerm) {
+  // xterm's entry has 8 colours, so bright colours are bold base colours; a
+  // TERM with no entry gets the ANSI sequences with the same 8 colours.
+  for (const char* term : {"xterm", "velk-no-such-terminal"}) {
+    SCOPED_TRACE(term);
+    PtySession session(SessionOptions{"/tmp", 80, 25, term});
+    ASSERT_TRUE(session.WaitForRow(24, kHelpPrompt)) << session.ScreenText();
+    EXPECT_EQ(session.Cell(1, 2).foreground, 2);
+    EXPECT_TRUE(session.Cell(1, 2).bold);
+    session.Type("x");
+    ASSERT_TRUE(session.WaitForRow(24, kMenuPrompt));
+    EXPECT_EQ(session.ScreenText(), kMenuPicture);
+    CellView menu = session.Cell(1, 10);
+    CellView note = session.Cell(45, 12);
+    EXPECT_EQ(menu.foreground, 6);
+    EXPECT_TRUE(menu.bold);
+    EXPECT_EQ(menu.background, kXtermBlack);
+    EXPECT_EQ(note.foreground, 1);
+    EXPECT_TRUE(note.bold);
+    session.Type("6");
+    std::optional<int> status = session.WaitExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+  }
 }
 
 TEST_F(ProgramTest, SmallTerminalShowsNoticeAndGrowingBackRepaints) {

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -43,6 +44,9 @@ int ColourIndex(const VTermColor& colour, bool foreground) {
 }
 
 [[noreturn]] void ExecVelk(const std::string& term) {
+  // The fatal-signal tests end it with SIGSEGV and SIGABRT: no core files.
+  rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
   setenv("TERM", term.c_str(), 1);
   setenv("LC_ALL", "C.UTF-8", 1);
   std::string binary = VelkBinary();
