@@ -305,6 +305,15 @@ TEST_F(ProgramTest, BreakWhileTheTerminalIsTooSmall) {
   EXPECT_TRUE(SameModes(session_->Modes(), before_));
 }
 
+TEST(SmallTerminal, StartsWithTheNoticeAndWaits) {
+  PtySession session(SessionOptions{"/tmp", 60, 20});
+  ASSERT_TRUE(session.WaitForRow(1, "VELK needs a terminal of at least 80 x 25 characters.")) << session.ScreenText();
+  session.Resize(80, 25);
+  ASSERT_TRUE(session.WaitForRow(24, kHelpPrompt)) << session.ScreenText();
+  EXPECT_EQ(session.RowText(1), "");
+  EXPECT_EQ(session.RowText(2), "VELK 1.2   (April 23, 2006)");
+}
+
 TEST(NotATerminal, RefusesWithOneLine) {
   DetachedRun run = RunWithoutTerminal();
   EXPECT_TRUE(WIFEXITED(run.status));
