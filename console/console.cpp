@@ -18,7 +18,6 @@ constexpr unsigned char kCarriageReturn = 13;
 constexpr unsigned char kLineFeed = 10;
 constexpr unsigned char kBackspace = 8;
 constexpr unsigned char kBell = 7;
-constexpr unsigned char kEndOfText = 26;
 
 constexpr unsigned char kCtrlA = 1;
 constexpr unsigned char kCtrlD = 4;
@@ -134,14 +133,9 @@ std::string Console::ReadLine(int maximumLength) {
 std::optional<long double> Console::ReadReal() {
   for (;;) {
     if (LineUsedUp()) EditLine();
-    const unsigned char character = line_[readPosition_];
-    // Typed lines never hold a 26 (the editor ignores Ctrl+Z); this is the
-    // token rule's "end of text before the token" and reads as zero.
-    if (character == kEndOfText) {
-      readPosition_ = lineLength_ + 2;
-      return 0.0L;
-    }
-    if (character > 32) break;
+    // Blanks, control codes and line ends all separate tokens. Typed lines
+    // never hold the end-of-text code 26: the editor ignores Ctrl+Z.
+    if (line_[readPosition_] > 32) break;
     ++readPosition_;
   }
   std::string token;

@@ -36,13 +36,13 @@ TEST_F(EntryFieldsTest, FileNameFieldBlanksOnlyItsOwnColumns) {
   ShowMainMenu(console, settings, running);  // key 6
   ASSERT_EQ(snapshots.size(), 4u);
   // The field as it opens: blank from 31 to 42, the light-red note still there.
-  EXPECT_EQ(RowText(snapshots[1], 12), "  1. Far Field Pattern file =               Only 8+3 DOS filenames can be used.");
+  EXPECT_EQ(RowText(snapshots[1], 12), FileNameRow(""));
   EXPECT_EQ(snapshots[1].CursorColumn(), 31);
   EXPECT_EQ(snapshots[1].CursorRow(), 12);
   // After Enter alone the field is blanked and read again.
   EXPECT_EQ(RowText(snapshots[2], 12), RowText(snapshots[1], 12));
   EXPECT_EQ(snapshots[2].CursorColumn(), 31);
-  EXPECT_EQ(RowText(snapshots[3], 12), "  1. Far Field Pattern file = abc         Only 8+3 DOS filenames can be used.");
+  EXPECT_EQ(RowText(snapshots[3], 12), FileNameRow("abc"));
 }
 
 TEST_F(EntryFieldsTest, TemperaturesAreAcceptedStrictlyBetween0And10000) {

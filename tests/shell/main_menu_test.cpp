@@ -22,7 +22,7 @@ const std::vector<std::string> kDefaultMenu = {
     "",
     "Please Select:",
     "",
-    "  1. Far Field Pattern file = 3D.txt      Only 8+3 DOS filenames can be used.",
+    FileNameRow("3D.txt"),
     "  2. Sky   Temperature [K]  =  200.00",
     "  3. Earth Temperature [K]  = 1000.00",
     "  4. Compute",
@@ -88,7 +88,8 @@ TEST_F(MainMenuTest, ValuesTakeTheColumnsTheyNeed) {
   Script({"6"});
   ShowMainMenu(console, settings, running);
   const Screen& menu = snapshots.at(0);
-  EXPECT_EQ(RowText(menu, 12), "  1. Far Field Pattern file = ABCDEFGH.XYZ  Only 8+3 DOS filenames can be used.");
+  EXPECT_EQ(RowText(menu, 12), FileNameRow("ABCDEFGH.XYZ"));
+  EXPECT_EQ(RowText(menu, 12).find("Only"), 44u);
   EXPECT_EQ(RowText(menu, 13), "  2. Sky   Temperature [K]  = 10000.00");
   EXPECT_EQ(RowText(menu, 14), "  3. Earth Temperature [K]  =    0.00");
   EXPECT_EQ(RunAttribute(menu, 12, 31, 42), kCyan);

@@ -16,6 +16,13 @@
 
 namespace velk::testing {
 
+// Row 12 of the menu: the label, the name from column 31, the note at column 45.
+inline std::string FileNameRow(const std::string& name) {
+  std::string row = "  1. Far Field Pattern file = " + name;
+  row.resize(44, ' ');
+  return row + "Only 8+3 DOS filenames can be used.";
+}
+
 class ShellFixture : public ::testing::Test {
  protected:
   ShellFixture() {
