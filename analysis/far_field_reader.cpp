@@ -17,8 +17,8 @@ constexpr int16_t kLargestStep = 3;
 // its low 16 bits, so 65536 reads as 0.
 int16_t Low16(int32_t value) { return static_cast<int16_t>(value); }
 
-// Every message starts at column 1 of the row below the cursor and ends with
-// a line end; the numbers take exactly their own width.
+// Every message below starts at column 1 of the row below the cursor and
+// ends with a line end; the numbers take exactly their own width.
 
 // A token that is no number, or a read error, ends the reading like a failed
 // check, with the line of the file it happened on.

@@ -105,6 +105,16 @@ TEST_F(FarFieldReaderTest, LineFeedsAloneAreNoLineEnds) {
             Rows({{1, kReading}, {4, "elevation = -90"}, {5, "Error at elevation = -90"}, {24, kPrompt}}));
 }
 
+// Reading /proc/self/mem from its first byte fails with EIO: page 0 is
+// never mapped.
+TEST_F(FarFieldReaderTest, AReadErrorEndsTheReadingWithItsLine) {
+  const Screen screen = Compute("/proc/self/mem");
+  EXPECT_EQ(Picture(screen), Rows({{1, kReading},
+                                   {4, "elevation = -90"},
+                                   {5, "Error reading the file at line 1."},
+                                   {24, kPrompt}}));
+}
+
 // The boresight is left below the maximum, so the report refuses the table
 // and the progress lines stay on the screen.
 TEST_F(FarFieldReaderTest, ProgressOfACompleteTable) {
