@@ -9,9 +9,10 @@
 //
 // nec2c prints one "RADIATION PATTERNS" section per RP card and frequency.
 // The first one that spans the whole sphere (theta 0 to 180, phi 0 to
-// 360 - step) with vertical and horizontal gains, computed in free space, is
-// used; rows at phi 360 and beyond repeat phi 0 and are dropped. Angles are
-// compared in hundredths of a degree, the precision nec2c prints them with.
+// 360 - step) with vertical and horizontal gains is used; rows at phi 360 and
+// beyond repeat phi 0 and are dropped. Only a free-space model can span it:
+// over a ground nec2c stops at the horizon. Angles are compared in hundredths
+// of a degree, the precision nec2c prints them with.
 //
 // Any fault is one line on stderr and exit status 1. The table is written to
 // a temporary file beside OUTPUT and renamed over it only when complete, so a
@@ -249,7 +250,9 @@ struct Table {
 
 std::optional<Table> ChoosePattern(const std::vector<PatternSection>& sections, Failure& failure) {
   std::string passedOver;  // why a full-sphere pattern before was not usable
+  bool overGround = false;
   for (const PatternSection& section : sections) {
+    if (!section.environment.empty() && section.environment != "FREE SPACE") overGround = true;
     if (section.rows.empty()) continue;
     Extent extent = Measure(section);
     if (!CoversSphere(extent)) continue;
@@ -259,15 +262,6 @@ std::optional<Table> ChoosePattern(const std::vector<PatternSection>& sections, 
       // vertical and horizontal gains the table's columns hold.
       if (passedOver.empty()) {
         passedOver = where + " gives major/minor-axis gains; set X = 1 in the RP card's XNDA field";
-      }
-      continue;
-    }
-    if (section.environment != "FREE SPACE") {
-      // Over a ground the lower hemisphere has no field, and VELK would take
-      // the earth's noise as never received.
-      if (passedOver.empty()) {
-        passedOver = where + " is over a ground (" + section.environment +
-                     "); the table needs a free-space model";
       }
       continue;
     }
@@ -329,10 +323,15 @@ std::optional<Table> ChoosePattern(const std::vector<PatternSection>& sections, 
     }
     return table;
   }
-  failure.message = passedOver.empty()
-                        ? "no radiation pattern covers the whole sphere (theta 0 to 180, phi 0 "
-                          "to 360 - step)"
-                        : passedOver;
+  if (!passedOver.empty()) {
+    failure.message = passedOver;
+  } else {
+    failure.message =
+        "no radiation pattern covers the whole sphere (theta 0 to 180, phi 0 to 360 - step)";
+    // Over a ground nec2c stops at the horizon (theta 90), so such a model can
+    // never give the lower half VELK integrates the earth's noise over.
+    if (overGround) failure.message += "; over a ground only the upper half exists, use free space";
+  }
   return std::nullopt;
 }
 
