@@ -260,8 +260,12 @@ std::optional<Table> ChoosePattern(const std::vector<PatternSection>& sections, 
     if (section.gainColumns != std::vector<std::string>{"VERTC", "HORIZ", "TOTAL"}) {
       // Major/minor-axis gains (RP card XNDA with X = 0) are not the
       // vertical and horizontal gains the table's columns hold.
-      if (passedOver.empty()) {
+      if (passedOver.empty() && !section.gainColumns.empty() && section.gainColumns[0] == "MAJOR") {
         passedOver = where + " gives major/minor-axis gains; set X = 1 in the RP card's XNDA field";
+      } else if (passedOver.empty()) {
+        std::string names;
+        for (const std::string& name : section.gainColumns) names += " " + Printable(name);
+        passedOver = where + " has the gain columns" + names + ", not VERTC HORIZ TOTAL";
       }
       continue;
     }
@@ -291,6 +295,8 @@ std::optional<Table> ChoosePattern(const std::vector<PatternSection>& sections, 
     table.gains.assign(slices, std::vector<std::vector<double>>(count));
     for (const PatternRow& row : section.rows) {
       if (row.phi >= 36000) continue;  // phi 360 repeats phi 0
+      // An RP card's grid is uniform, so this only guards the cell index
+      // against a hand-edited file.
       if (row.theta % step != 0 || row.phi % step != 0) {
         failure.message = "line " + std::to_string(row.line) + ": theta " + AngleText(row.theta) +
                           ", phi " + AngleText(row.phi) + " is off the " + AngleText(step) +
