@@ -32,13 +32,17 @@ struct DecimalDigits {
 };
 
 DecimalDigits SignificantDigits(long double magnitude) {
-  // "d.ddddddddddddddddde+dddd": at most 25 characters for the extended range.
-  char text[48];
+  // "d.ddddddddddddddddde+dddd". The point is the locale's and may be more
+  // than one byte, so the digits are picked out rather than taken by place.
+  char text[64];
   std::snprintf(text, sizeof text, "%.17Le", magnitude);
   DecimalDigits result{};
-  result.Digits[0] = text[0];
-  for (int i = 1; i < kSignificantDigits; ++i) result.Digits[i] = text[i + 1];
-  result.Exponent = std::atoi(text + kSignificantDigits + 2);
+  int count = 0;
+  const char* p = text;
+  for (; *p != 'e' && *p != '\0'; ++p) {
+    if (*p >= '0' && *p <= '9' && count < kSignificantDigits) result.Digits[count++] = *p;
+  }
+  result.Exponent = *p == 'e' ? std::atoi(p + 1) : 0;
   return result;
 }
 

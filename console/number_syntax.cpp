@@ -80,19 +80,43 @@ std::optional<long double> ParseReal(std::string_view token) {
   bool negative = false;
   if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
 
-  // The mantissa: integer digits, then an optional point and fraction digits.
+  // One pass over the mantissa gathers the first 19 significant digits as an
+  // integer; value = mantissa * 10^(exponent + scale) as long as every digit
+  // after them is a zero (exact is false otherwise).
+  uint64_t mantissa = 0;
+  int significant = 0;
+  int scale = 0;
+  bool exact = true;
   const size_t integerBegin = i;
-  while (i < token.size() && IsDigit(token[i])) ++i;
-  const size_t integerDigits = i - integerBegin;
+  for (; i < token.size() && IsDigit(token[i]); ++i) {
+    const unsigned digit = static_cast<unsigned>(token[i] - '0');
+    if (significant < kExactMantissaDigits) {
+      mantissa = mantissa * 10 + digit;
+      if (mantissa != 0) ++significant;
+    } else {
+      ++scale;
+      if (digit != 0) exact = false;
+    }
+  }
+  const size_t integerEnd = i;
   bool point = false;
   size_t fractionBegin = i;
   if (i < token.size() && token[i] == '.') {
     point = true;
     fractionBegin = ++i;
-    while (i < token.size() && IsDigit(token[i])) ++i;
+    for (; i < token.size() && IsDigit(token[i]); ++i) {
+      const unsigned digit = static_cast<unsigned>(token[i] - '0');
+      if (significant < kExactMantissaDigits) {
+        mantissa = mantissa * 10 + digit;
+        if (mantissa != 0) ++significant;
+        --scale;
+      } else if (digit != 0) {
+        exact = false;
+      }
+    }
   }
-  const size_t fractionDigits = i - fractionBegin;
-  if (integerDigits == 0 && !point) return std::nullopt;
+  const size_t fractionEnd = i;
+  if (integerEnd == integerBegin && !point) return std::nullopt;
 
   int exponent = 0;
   if (i < token.size() && (token[i] == 'E' || token[i] == 'e')) {
@@ -103,37 +127,26 @@ std::optional<long double> ParseReal(std::string_view token) {
     return std::nullopt;
   }
 
-  // Significant digits: from the first nonzero digit to the last nonzero
-  // one. Each digit is addressed through its position in the mantissa with
-  // the point removed.
-  const size_t totalDigits = integerDigits + fractionDigits;
-  auto digitAt = [&](size_t n) {
-    return n < integerDigits ? token[integerBegin + n] : token[fractionBegin + (n - integerDigits)];
-  };
-  size_t first = 0;
-  while (first < totalDigits && digitAt(first) == '0') ++first;
-  if (first == totalDigits) return negative ? -0.0L : 0.0L;
-  size_t last = totalDigits;
-  while (digitAt(last - 1) == '0') --last;
-  // value = digits[first, last) * 10^power
-  const int power = exponent + static_cast<int>(integerDigits) - static_cast<int>(last);
-
-  if (last - first <= kExactMantissaDigits && power >= -kExactPowerOfTen && power <= kExactPowerOfTen &&
-      X87RoundsToExtended()) {
-    uint64_t mantissa = 0;
-    for (size_t n = first; n < last; ++n) mantissa = mantissa * 10 + static_cast<uint64_t>(digitAt(n) - '0');
-    const long double exact = static_cast<long double>(mantissa);
-    const long double value = power >= 0 ? exact * kPowersOfTen[power] : exact / kPowersOfTen[-power];
-    return negative ? -value : value;
+  if (exact) {
+    if (mantissa == 0) return negative ? -0.0L : 0.0L;
+    const int power = exponent + scale;
+    if (power >= -kExactPowerOfTen && power <= kExactPowerOfTen && X87RoundsToExtended()) {
+      const long double whole = static_cast<long double>(mantissa);
+      const long double value = power >= 0 ? whole * kPowersOfTen[power] : whole / kPowersOfTen[-power];
+      return negative ? -value : value;
+    }
   }
 
-  // "-ddd...ddde-nnnn", the significant digits only.
+  // "-ddd...ddde-nnnn": every digit of the mantissa, the point taken out
+  // into the exponent.
   std::string normalised;
-  normalised.reserve(last - first + 16);
+  normalised.reserve(fractionEnd - integerBegin + 16);
   if (negative) normalised += '-';
-  for (size_t n = first; n < last; ++n) normalised += digitAt(n);
+  normalised.append(token.substr(integerBegin, integerEnd - integerBegin));
+  normalised.append(token.substr(fractionBegin, fractionEnd - fractionBegin));
+  if (normalised.empty() || normalised == "-") normalised += '0';
   normalised += 'e';
-  normalised += std::to_string(power);
+  normalised += std::to_string(exponent - static_cast<int>(fractionEnd - fractionBegin));
   const long double value = std::strtold(normalised.c_str(), nullptr);
   // Underflow gives the correctly rounded subnormal or zero, which is the
   // value wanted; only an overflow to infinity is refused.

@@ -111,6 +111,11 @@ TEST(ParseReal, Tokens) {
       {"0.000000000000000000000000000001234567890123456789012", true,
        0.000000000000000000000000000001234567890123456789012L},
       {"3.14159265358979323846264338327950288", true, 3.14159265358979323846264338327950288L},
+      // More than 19 digits, but only zeros after the first 19.
+      {"12345678901234567890000", true, 12345678901234567890000.0L},
+      {"0.10000000000000000000000000000", true, 0.1L},
+      {"100000000000000000000000000000e-29", true, 1.0L},
+      {"0000000000000000000000000.000000000000000000000000000000", true, 0.0L},
       // The exponent limits.
       {"0e4998", true, 0.0L},
       {"1e-4998", true, 0.0L},
@@ -175,8 +180,9 @@ TEST(ParseReal, SubnormalsAreCorrectlyRounded) {
   }
 }
 
-// Mantissas of 1 to 24 digits with the point anywhere and exponents from -40
-// to 40 cover both the one-step road and its edges; glibc's strtold, which is
+// Mantissas of 1 to 24 digits with the point anywhere, some with a run of
+// trailing zeros, and exponents from -40 to 40 cover both the one-step road
+// and its edges; glibc's strtold, which is
 // correctly rounded, is the reference.
 TEST(ParseReal, BitExactAgainstStrtold) {
   std::mt19937_64 random(20240611);
@@ -189,6 +195,7 @@ TEST(ParseReal, BitExactAgainstStrtold) {
       if (i == point) token += '.';
       token += static_cast<char>('0' + random() % 10);
     }
+    if (random() % 3 == 0) token.append(random() % 30, '0');
     if (random() % 4 != 0) token += 'e' + std::to_string(static_cast<int>(random() % 81) - 40);
     const std::optional<long double> value = ParseReal(token);
     ASSERT_TRUE(value.has_value()) << token;
