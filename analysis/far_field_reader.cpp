@@ -103,9 +103,10 @@ bool ReadRows(Console& console, PatternFile& file, PatternSums& sums, const Inte
       console.WriteInteger(sums.StepSize, 0);
     }
 
-    file.ReadReal();
+    // The first two reals are dropped, but checked like the gain.
+    file.SkipReal();
     if (ReportedInputError(console, file)) return false;
-    file.ReadReal();
+    file.SkipReal();
     if (ReportedInputError(console, file)) return false;
     const long double gain = file.ReadReal();
     if (ReportedInputError(console, file)) return false;

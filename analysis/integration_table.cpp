@@ -23,10 +23,32 @@ IntegrationTable::IntegrationTable(long double skyTemperature, long double earth
   // tangent of each antenna elevation taken once instead of 19 and 360 times.
   std::array<long double, kAntennaElevationCount> tangents;
   for (int i = 0; i < kAntennaElevationCount; ++i) tangents[i] = Tangent(ToRadians(kAntennaElevationStep * i));
+
+  // The horizon is odd in the cosine, bit for bit: (-c) * t is -(c * t),
+  // ArcTangent works on the magnitude and puts the sign back, and so does the
+  // product with the degrees factor. Azimuths whose cosines have the same
+  // magnitude (a, 360 - a, 180 - a, a - 180, when their radians happen to
+  // give the same bits) therefore share their horizons up to the sign, and
+  // only the first of them pays for the 19 arc tangents.
+  std::array<long double, kAzimuths> cosines;
   for (int a = 0; a < kAzimuths; ++a) {
     const long double cosine = Cosine(ToRadians(a));
+    cosines[a] = cosine;
+    int same = -1;
+    for (const int b : {kAzimuths - a, 180 - a, a - 180}) {
+      if (b >= 0 && b < a && std::fabs(cosines[b]) == std::fabs(cosine)) {
+        same = b;
+        break;
+      }
+    }
+    const bool flipped = same >= 0 && std::signbit(cosines[same]) != std::signbit(cosine);
     for (int i = 0; i < kAntennaElevationCount; ++i) {
-      const long double h = ArcTangent(cosine * tangents[i]) * kMinusDegreesPerRadian;
+      long double h;
+      if (same < 0) {
+        h = ArcTangent(cosine * tangents[i]) * kMinusDegreesPerRadian;
+      } else {
+        h = flipped ? -horizons_[same][i] : horizons_[same][i];
+      }
       horizons_[a][i] = h;
       // |h| <= 90, so floor(h) + 1 fits; a NaN horizon is neither below nor
       // equal to any e, so every e counts as earth, as the comparison says.
@@ -56,11 +78,20 @@ long double IntegrationTable::LinearGain(long double gainDecibels) const {
   std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&gainDecibels) + 8, sizeof signAndExponent);
 
   const uint64_t mixed = (significand ^ (uint64_t{signAndExponent} << 48)) * 0x9E3779B97F4A7C15u;
-  CachedGain& entry = gains_[mixed >> (64 - kCacheBits)];
-  if (!entry.Valid || entry.Significand != significand || entry.SignAndExponent != signAndExponent) {
-    entry = {significand, signAndExponent, true, FromDecibels(gainDecibels)};
+  constexpr size_t kMask = (size_t{1} << kCacheBits) - 1;
+  for (size_t index = static_cast<size_t>(mixed >> (64 - kCacheBits));; index = (index + 1) & kMask) {
+    if (!used_[index]) {
+      const long double linear = FromDecibels(gainDecibels);
+      if (cached_ < kCacheLimit) {
+        gains_[index] = {significand, signAndExponent, linear};
+        used_[index] = true;
+        ++cached_;
+      }
+      return linear;
+    }
+    const CachedGain& entry = gains_[index];
+    if (entry.Significand == significand && entry.SignAndExponent == signAndExponent) return entry.Linear;
   }
-  return entry.Linear;
 }
 
 }  // namespace velk

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 #include "console/extended.h"
@@ -70,13 +71,18 @@ class IntegrationTable {
     int16_t SkyFrom;  // the least whole e above h
     int16_t MeanAt;   // h when it is a whole number, else a value no e takes
   };
+  // An open-addressed memo of the gains met so far, probed linearly from
+  // the hash of the gain's bits. Entries are written only when taken, and
+  // used_ says which are, so a Compute command does not clear 512 KiB first.
+  // Filled to three quarters at most, which keeps every probe short and
+  // always ends at a free entry; past that, gains are converted uncached.
   struct CachedGain {
-    uint64_t Significand = 0;
-    uint16_t SignAndExponent = 0;
-    bool Valid = false;
-    long double Linear = 0.0L;
+    uint64_t Significand;
+    uint16_t SignAndExponent;
+    long double Linear;
   };
-  static constexpr int kCacheBits = 12;
+  static constexpr int kCacheBits = 14;
+  static constexpr int kCacheLimit = 3 << (kCacheBits - 2);
 
   static long double WeightOutside(int16_t patternElevation);
   static long double HorizonOutside(int16_t patternAzimuth, int antennaElevationIndex);
@@ -88,6 +94,8 @@ class IntegrationTable {
   std::array<std::array<long double, kAntennaElevationCount>, kAzimuths> horizons_;
   std::array<std::array<Threshold, kAntennaElevationCount>, kAzimuths> thresholds_;
   mutable std::array<CachedGain, 1 << kCacheBits> gains_;
+  mutable std::bitset<1 << kCacheBits> used_;
+  mutable int cached_ = 0;
 };
 
 }  // namespace velk

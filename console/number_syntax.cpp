@@ -19,6 +19,7 @@ namespace {
 constexpr int kMaximumExponent = 4998;
 constexpr int kExactMantissaDigits = 19;
 constexpr int kExactPowerOfTen = 27;
+static_assert(kPlainDecimalDigits == kExactMantissaDigits);
 
 constexpr long double kPowersOfTen[kExactPowerOfTen + 1] = {
     1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
@@ -73,6 +74,15 @@ std::optional<int32_t> ParseInteger(std::string_view token) {
     if (magnitude > limit) return std::nullopt;
   }
   return static_cast<int32_t>(negative ? -magnitude : magnitude);
+}
+
+std::optional<long double> PlainDecimalValue(const PlainDecimal& decimal) {
+  if (decimal.SignificantDigits > kExactMantissaDigits) return std::nullopt;
+  if (decimal.Mantissa == 0) return decimal.Negative ? -0.0L : 0.0L;
+  if (decimal.FractionDigits > kExactPowerOfTen || !X87RoundsToExtended()) return std::nullopt;
+  const long double whole = static_cast<long double>(decimal.Mantissa);
+  const long double value = whole / kPowersOfTen[decimal.FractionDigits];
+  return decimal.Negative ? -value : value;
 }
 
 std::optional<long double> ParseReal(std::string_view token) {

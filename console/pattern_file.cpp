@@ -97,7 +97,7 @@ bool PatternFile::Refill() {
   return true;
 }
 
-bool PatternFile::NextToken(size_t maximum, std::string_view& token) {
+bool PatternFile::PassSeparators() {
   for (;;) {
     if (!Fill()) return false;
     const unsigned char* p = buffer_.data() + position_;
@@ -108,43 +108,94 @@ bool PatternFile::NextToken(size_t maximum, std::string_view& token) {
     }
     position_ = static_cast<size_t>(p - buffer_.data());
     if (p == end) continue;
-    if (*p == kEndOfText) return false;
-    break;
+    return *p != kEndOfText;
   }
+}
 
+std::string_view PatternFile::TakeRun(size_t maximum) {
   const unsigned char* start = buffer_.data() + position_;
   const size_t available = count_ - position_;
   const size_t limit = available < maximum ? available : maximum;
   size_t length = 0;
   while (length < limit && start[length] > 32) ++length;
   position_ += length;
-  if (length == maximum || position_ < count_) {
-    token = std::string_view(reinterpret_cast<const char*>(start), length);
-    return true;
-  }
+  if (length == maximum || position_ < count_) return std::string_view(reinterpret_cast<const char*>(start), length);
 
   // The run reaches the end of the block: carry it over into the next one.
   std::memcpy(spill_, start, length);
   while (length < maximum && Fill() && buffer_[position_] > 32) spill_[length++] = static_cast<char>(buffer_[position_++]);
-  token = std::string_view(spill_, length);
+  return std::string_view(spill_, length);
+}
+
+// Both fast roads below take a token only when the character behind it lies
+// in the block and ends the run (code 32 or less, 26 included), and the run
+// is shorter than the cut; a token at the end of a block, a long one, or one
+// of any other form goes the general way, from its first character again.
+
+bool PatternFile::TakePlainDecimal(PlainDecimal& decimal, std::string_view& token) {
+  const char* start = reinterpret_cast<const char*>(buffer_.data()) + position_;
+  const char* end = reinterpret_cast<const char*>(buffer_.data()) + count_;
+  const char* stop = ScanPlainDecimal(start, end, decimal);
+  if (!decimal.DigitOrPoint || stop == end || static_cast<unsigned char>(*stop) > 32 ||
+      stop - start > MaximumRealTokenLength)
+    return false;
+  token = std::string_view(start, static_cast<size_t>(stop - start));
+  position_ += token.size();
+  return true;
+}
+
+bool PatternFile::TakeDecimalInteger(int32_t& value) {
+  const unsigned char* start = buffer_.data() + position_;
+  const unsigned char* end = buffer_.data() + count_;
+  const unsigned char* p = start;
+  const bool negative = *p == '-';
+  if (negative || *p == '+') ++p;
+  // Ten digits reach past the 32-bit range; more, leading zeros included,
+  // are left to the general road.
+  const unsigned char* digits = p;
+  const unsigned char* last = end - digits > 10 ? digits + 10 : end;
+  uint64_t magnitude = 0;
+  for (; p < last && static_cast<unsigned char>(*p - '0') < 10; ++p) magnitude = magnitude * 10 + (*p - '0');
+  if (p == digits || p == end || *p > 32 || magnitude > (negative ? 2147483648u : 2147483647u)) return false;
+  value = static_cast<int32_t>(negative ? 0 - magnitude : magnitude);
+  position_ += static_cast<size_t>(p - start);
   return true;
 }
 
 int32_t PatternFile::ReadInteger() {
-  std::string_view token;
-  if (!NextToken(MaximumIntegerTokenLength, token)) return 0;
-  if (const std::optional<int32_t> value = ParseInteger(token)) return *value;
+  if (!PassSeparators()) return 0;
+  int32_t value;
+  if (TakeDecimalInteger(value)) return value;
+  const std::string_view token = TakeRun(MaximumIntegerTokenLength);
+  if (const std::optional<int32_t> parsed = ParseInteger(token)) return *parsed;
   Fail(InputError::Kind::Format, token, line_);
   return 0;
 }
 
 long double PatternFile::ReadReal() {
   static_assert(sizeof spill_ >= MaximumRealTokenLength);
+  if (!PassSeparators()) return 0.0L;
+  PlainDecimal decimal;
   std::string_view token;
-  if (!NextToken(MaximumRealTokenLength, token)) return 0.0L;
+  if (TakePlainDecimal(decimal, token)) {
+    if (const std::optional<long double> value = PlainDecimalValue(decimal)) return *value;
+  } else {
+    token = TakeRun(MaximumRealTokenLength);
+  }
   if (const std::optional<long double> value = ParseReal(token)) return *value;
   Fail(InputError::Kind::Format, token, line_);
   return 0.0L;
+}
+
+void PatternFile::SkipReal() {
+  if (!PassSeparators()) return;
+  PlainDecimal decimal;
+  std::string_view token;
+  // A plain decimal is a good real whatever its digits: with no exponent
+  // and at most 64 characters it lies far inside the extended range.
+  if (TakePlainDecimal(decimal, token)) return;
+  token = TakeRun(MaximumRealTokenLength);
+  if (!ParseReal(token)) Fail(InputError::Kind::Format, token, line_);
 }
 
 void PatternFile::SkipLine() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/extended.h"
+#include "console/number_syntax.h"
 
 namespace velk {
 
@@ -39,6 +40,9 @@ class PatternFile {
   bool Open(std::string_view name);
   int32_t ReadInteger();
   long double ReadReal();
+  // ReadReal with the value dropped: the same token taken, the same checks
+  // and errors, only no value made where the syntax alone decides.
+  void SkipReal();
   void SkipLine();
   unsigned char SkipChar();
   void Close();
@@ -57,9 +61,18 @@ class PatternFile {
   // or after a read error (which is recorded).
   bool Fill() { return position_ < count_ || Refill(); }
   bool Refill();
-  // Passes over separators and takes the run of at most maximum characters
-  // above code 32 that follows; false when 26 or the end comes first.
-  bool NextToken(size_t maximum, std::string_view& token);
+  // Passes over separators; false when 26 or the end comes first, else the
+  // next byte starts a token.
+  bool PassSeparators();
+  // Takes the run of at most maximum characters above code 32 that starts
+  // at the next byte.
+  std::string_view TakeRun(size_t maximum);
+  // The token at the next byte when it is a plain decimal that ends inside
+  // the block: taken, with its digits gathered on the way. Otherwise nothing
+  // is taken.
+  bool TakePlainDecimal(PlainDecimal& decimal, std::string_view& token);
+  // Likewise for a decimal integer within the 32-bit signed range.
+  bool TakeDecimalInteger(int32_t& value);
   void Fail(InputError::Kind kind, std::string_view token, int line);
 
   int fd_ = -1;
