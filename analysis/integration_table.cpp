@@ -70,28 +70,59 @@ long double IntegrationTable::HorizonOutside(int16_t patternAzimuth, int antenna
   return HorizonElevation(patternAzimuth, kAntennaElevationStep * antennaElevationIndex);
 }
 
-long double IntegrationTable::LinearGain(long double gainDecibels) const {
-  // The 80-bit value as stored: 64-bit significand, then sign and exponent.
-  uint64_t significand;
-  uint16_t signAndExponent;
-  std::memcpy(&significand, &gainDecibels, sizeof significand);
-  std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&gainDecibels) + 8, sizeof signAndExponent);
+namespace {
 
-  const uint64_t mixed = (significand ^ (uint64_t{signAndExponent} << 48)) * 0x9E3779B97F4A7C15u;
+// The 80-bit value as stored: the 64-bit significand, then sign and exponent.
+struct ExtendedParts {
+  uint64_t Significand;
+  uint16_t SignAndExponent;
+};
+
+ExtendedParts PartsOf(const long double& x) {
+  ExtendedParts parts;
+  std::memcpy(&parts.Significand, &x, sizeof parts.Significand);
+  std::memcpy(&parts.SignAndExponent, reinterpret_cast<const unsigned char*>(&x) + 8, sizeof parts.SignAndExponent);
+  return parts;
+}
+
+void StoreParts(uint64_t significand, uint16_t signAndExponent, long double& x) {
+  std::memcpy(&x, &significand, sizeof significand);
+  std::memcpy(reinterpret_cast<unsigned char*>(&x) + 8, &signAndExponent, sizeof signAndExponent);
+}
+
+}  // namespace
+
+void IntegrationTable::LinearGainInto(const long double& gainDecibels, long double& linear) const {
+  const ExtendedParts key = PartsOf(gainDecibels);
+  const uint64_t mixed = (key.Significand ^ (uint64_t{key.SignAndExponent} << 48)) * 0x9E3779B97F4A7C15u;
   constexpr size_t kMask = (size_t{1} << kCacheBits) - 1;
   for (size_t index = static_cast<size_t>(mixed >> (64 - kCacheBits));; index = (index + 1) & kMask) {
     if (!used_[index]) {
-      const long double linear = FromDecibels(gainDecibels);
+      linear = FromDecibels(gainDecibels);
       if (cached_ < kCacheLimit) {
-        gains_[index] = {significand, signAndExponent, linear};
+        const ExtendedParts value = PartsOf(linear);
+        gains_[index] = {key.Significand, value.Significand, key.SignAndExponent, value.SignAndExponent};
         used_[index] = true;
         ++cached_;
       }
-      return linear;
+      return;
     }
     const CachedGain& entry = gains_[index];
-    if (entry.Significand == significand && entry.SignAndExponent == signAndExponent) return entry.Linear;
+    if (entry.KeySignificand == key.Significand && entry.KeySignAndExponent == key.SignAndExponent) {
+      StoreParts(entry.LinearSignificand, entry.LinearSignAndExponent, linear);
+      return;
+    }
   }
+}
+
+long double IntegrationTable::LinearGain(long double gainDecibels) const {
+  long double linear;
+  LinearGainInto(gainDecibels, linear);
+  return linear;
+}
+
+void IntegrationTable::LinearGains(const long double* gainsDecibels, int count, long double* linear) const {
+  for (int j = 0; j < count; ++j) LinearGainInto(gainsDecibels[j], linear[j]);
 }
 
 }  // namespace velk

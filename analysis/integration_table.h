@@ -65,6 +65,11 @@ class IntegrationTable {
   // distinct values of its two-decimal column, and the exponential dominates
   // the cost of a sample. Same value in, same value out.
   long double LinearGain(long double gainDecibels) const;
+  // LinearGain of each, into linear. The remembered values are copied as
+  // bytes, and no extended real is held in the x87 stack across the calls
+  // of the exponential, so a caller's loop over the results keeps its own
+  // values in registers.
+  void LinearGains(const long double* gainsDecibels, int count, long double* linear) const;
 
  private:
   struct Threshold {
@@ -73,16 +78,22 @@ class IntegrationTable {
   };
   // An open-addressed memo of the gains met so far, probed linearly from
   // the hash of the gain's bits. Entries are written only when taken, and
-  // used_ says which are, so a Compute command does not clear 512 KiB first.
-  // Filled to three quarters at most, which keeps every probe short and
-  // always ends at a free entry; past that, gains are converted uncached.
+  // used_ says which are, so a Compute command clears no memo first. Filled
+  // to three quarters at most, which keeps every probe short and always ends
+  // at a free entry; past that, gains are converted uncached. An entry holds
+  // both 80-bit values as their two parts, 24 bytes, so that the memo of a
+  // step-1 table stays within a core's second-level cache.
   struct CachedGain {
-    uint64_t Significand;
-    uint16_t SignAndExponent;
-    long double Linear;
+    uint64_t KeySignificand;
+    uint64_t LinearSignificand;
+    uint16_t KeySignAndExponent;
+    uint16_t LinearSignAndExponent;
   };
-  static constexpr int kCacheBits = 14;
+  static constexpr int kCacheBits = 13;
   static constexpr int kCacheLimit = 3 << (kCacheBits - 2);
+
+  // Writes LinearGain(gainDecibels) to linear, as bytes where remembered.
+  void LinearGainInto(const long double& gainDecibels, long double& linear) const;
 
   static long double WeightOutside(int16_t patternElevation);
   static long double HorizonOutside(int16_t patternAzimuth, int antennaElevationIndex);
