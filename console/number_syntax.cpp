@@ -18,13 +18,7 @@ namespace {
 
 constexpr int kMaximumExponent = 4998;
 constexpr int kExactMantissaDigits = 19;
-constexpr int kExactPowerOfTen = 27;
 static_assert(kPlainDecimalDigits == kExactMantissaDigits);
-
-constexpr long double kPowersOfTen[kExactPowerOfTen + 1] = {
-    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
-    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
-    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -33,16 +27,6 @@ int HexDigitValue(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
-}
-
-// The one-step road is exact only when the x87 unit rounds to the full
-// 64-bit significand. Linux starts every process that way, but a library
-// may have lowered it; then the slow road, which does not use the x87
-// arithmetic for its rounding, still gives the right value.
-bool X87RoundsToExtended() {
-  unsigned short control;
-  __asm__("fnstcw %0" : "=m"(control));
-  return ((control >> 8) & 3) == 3;
 }
 
 }  // namespace
@@ -74,15 +58,6 @@ std::optional<int32_t> ParseInteger(std::string_view token) {
     if (magnitude > limit) return std::nullopt;
   }
   return static_cast<int32_t>(negative ? -magnitude : magnitude);
-}
-
-std::optional<long double> PlainDecimalValue(const PlainDecimal& decimal) {
-  if (decimal.SignificantDigits > kExactMantissaDigits) return std::nullopt;
-  if (decimal.Mantissa == 0) return decimal.Negative ? -0.0L : 0.0L;
-  if (decimal.FractionDigits > kExactPowerOfTen || !X87RoundsToExtended()) return std::nullopt;
-  const long double whole = static_cast<long double>(decimal.Mantissa);
-  const long double value = whole / kPowersOfTen[decimal.FractionDigits];
-  return decimal.Negative ? -value : value;
 }
 
 std::optional<long double> ParseReal(std::string_view token) {
@@ -142,7 +117,7 @@ std::optional<long double> ParseReal(std::string_view token) {
     const int power = exponent + scale;
     if (power >= -kExactPowerOfTen && power <= kExactPowerOfTen && X87RoundsToExtended()) {
       const long double whole = static_cast<long double>(mantissa);
-      const long double value = power >= 0 ? whole * kPowersOfTen[power] : whole / kPowersOfTen[-power];
+      const long double value = power >= 0 ? whole * kExactPowersOfTen[power] : whole / kExactPowersOfTen[-power];
       return negative ? -value : value;
     }
   }

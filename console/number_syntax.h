@@ -81,9 +81,54 @@ inline const char* ScanPlainDecimal(const char* begin, const char* end, PlainDec
   return p;
 }
 
-// The value of a scanned plain decimal by the one exact step that ParseReal
-// takes for it (at most 19 significant digits, at most 27 of them after the
-// point), the same bits; nullopt where ParseReal would go the other way.
-std::optional<long double> PlainDecimalValue(const PlainDecimal& decimal);
+// Powers of ten that are exact in the 64-bit significand: 10^27 is 2^27
+// times 5^27, and 5^27 < 2^64.
+inline constexpr int kExactPowerOfTen = 27;
+inline constexpr long double kExactPowersOfTen[kExactPowerOfTen + 1] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+// The one-step road is exact only when the x87 unit rounds to the full
+// 64-bit significand. Linux starts every process that way, but a library
+// may have lowered it; then the slow road, which does not use the x87
+// arithmetic for its rounding, still gives the right value.
+inline bool X87RoundsToExtended() {
+  unsigned short control;
+  __asm__("fnstcw %0" : "=m"(control));
+  return ((control >> 8) & 3) == 3;
+}
+
+// Whether ParseReal takes a scanned plain decimal's value in its one exact
+// step: a zero, or at most 19 significant digits with at most 27 of them
+// after the point, while the x87 unit rounds to the full 64-bit significand.
+// Otherwise ParseReal goes the other way and must be asked.
+inline bool PlainDecimalHasExactValue(const PlainDecimal& decimal) {
+  if (decimal.SignificantDigits > kPlainDecimalDigits) return false;
+  return decimal.Mantissa == 0 || (decimal.FractionDigits <= kExactPowerOfTen && X87RoundsToExtended());
+}
+
+// That value, the same bits as ParseReal's; only where the above is true.
+inline long double PlainDecimalExactValue(const PlainDecimal& decimal) {
+  if (decimal.Mantissa == 0) return decimal.Negative ? -0.0L : 0.0L;
+  const long double value = static_cast<long double>(decimal.Mantissa) / kExactPowersOfTen[decimal.FractionDigits];
+  return decimal.Negative ? -value : value;
+}
+
+// Whether [begin, end) is a plain decimal: an optional sign, digits, an
+// optional point and digits, at least one digit or the point.
+inline bool IsPlainDecimal(const char* begin, const char* end) {
+  const char* p = begin;
+  if (p < end && (*p == '+' || *p == '-')) ++p;
+  const char* digits = p;
+  while (p < end && static_cast<unsigned char>(*p - '0') < 10) ++p;
+  bool digitOrPoint = p != digits;
+  if (p < end && *p == '.') {
+    ++p;
+    digitOrPoint = true;
+    while (p < end && static_cast<unsigned char>(*p - '0') < 10) ++p;
+  }
+  return digitOrPoint && p == end;
+}
 
 }  // namespace velk

@@ -4,8 +4,11 @@
 // cut by the end of a block is assembled in spill_ from both blocks.
 #include "console/pattern_file.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
+
+#include <emmintrin.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +24,24 @@ constexpr unsigned char kLineFeed = 10;
 constexpr unsigned char kEndOfText = 26;
 
 bool IsSeparator(unsigned char c) { return c <= 32 && c != kEndOfText; }
+
+// A table is mostly runs of blanks between short tokens, so the scanning
+// looks at 16 bytes at once where a whole group lies in the block (SSE2 is
+// part of every x86-64). Bit k of a mask stands for the byte at p + k.
+constexpr ptrdiff_t kGroup = 16;
+
+__m128i LoadGroup(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+unsigned Equal(__m128i group, unsigned char c) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(group, _mm_set1_epi8(static_cast<char>(c)))));
+}
+
+// The bytes of code 32 or less: those that a saturating subtraction of 32
+// takes to zero.
+unsigned LowCodes(__m128i group) {
+  const __m128i rest = _mm_subs_epu8(group, _mm_set1_epi8(32));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(rest, _mm_setzero_si128())));
+}
 
 }  // namespace
 
@@ -102,6 +123,20 @@ bool PatternFile::PassSeparators() {
     if (!Fill()) return false;
     const unsigned char* p = buffer_.data() + position_;
     const unsigned char* end = buffer_.data() + count_;
+    while (end - p >= kGroup) {
+      const __m128i group = LoadGroup(p);
+      // The first byte above 32, or a 26, ends the separators; the bits
+      // above the group's 16 are set, so the count stops at 16.
+      const unsigned passed = static_cast<unsigned>(std::countr_zero(~LowCodes(group) | Equal(group, kEndOfText)));
+      // Without a popcnt instruction in the baseline a count costs a dozen
+      // instructions, and most runs hold no CR.
+      if (const unsigned returns = Equal(group, kCarriageReturn) & ((1u << passed) - 1)) line_ += std::popcount(returns);
+      p += passed;
+      if (passed < kGroup) {
+        position_ = static_cast<size_t>(p - buffer_.data());
+        return *p != kEndOfText;
+      }
+    }
     while (p < end && IsSeparator(*p)) {
       if (*p == kCarriageReturn) ++line_;
       ++p;
@@ -127,45 +162,52 @@ std::string_view PatternFile::TakeRun(size_t maximum) {
   return std::string_view(spill_, length);
 }
 
-// Both fast roads below take a token only when the character behind it lies
-// in the block and ends the run (code 32 or less, 26 included), and the run
-// is shorter than the cut; a token at the end of a block, a long one, or one
-// of any other form goes the general way, from its first character again.
-
-bool PatternFile::TakePlainDecimal(PlainDecimal& decimal, std::string_view& token) {
-  const char* start = reinterpret_cast<const char*>(buffer_.data()) + position_;
-  const char* end = reinterpret_cast<const char*>(buffer_.data()) + count_;
-  const char* stop = ScanPlainDecimal(start, end, decimal);
-  if (!decimal.DigitOrPoint || stop == end || static_cast<unsigned char>(*stop) > 32 ||
-      stop - start > MaximumRealTokenLength)
+// The usual token of a table: fewer than 16 separators, none of them a CR or
+// a 26, then a run that ends before the 16 bytes after its start are over,
+// all inside the block. Such a token is found with one or two loads of 16
+// bytes, and whatever the reads do with it, the line count stays. Nothing is
+// taken; anything else is left to the general road, which starts again from
+// the same place.
+bool PatternFile::FindShortToken(size_t& start, size_t& length) const {
+  if (count_ - position_ < 2 * kGroup) return false;
+  const unsigned char* p = buffer_.data() + position_;
+  const __m128i group = LoadGroup(p);
+  const unsigned low = LowCodes(group);
+  const unsigned passed = static_cast<unsigned>(std::countr_zero(~low));  // at most 16
+  if (passed == kGroup || ((Equal(group, kCarriageReturn) | Equal(group, kEndOfText)) & ((1u << passed) - 1)) != 0)
     return false;
-  token = std::string_view(start, static_cast<size_t>(stop - start));
-  position_ += token.size();
-  return true;
-}
-
-bool PatternFile::TakeDecimalInteger(int32_t& value) {
-  const unsigned char* start = buffer_.data() + position_;
-  const unsigned char* end = buffer_.data() + count_;
-  const unsigned char* p = start;
-  const bool negative = *p == '-';
-  if (negative || *p == '+') ++p;
-  // Ten digits reach past the 32-bit range; more, leading zeros included,
-  // are left to the general road.
-  const unsigned char* digits = p;
-  const unsigned char* last = end - digits > 10 ? digits + 10 : end;
-  uint64_t magnitude = 0;
-  for (; p < last && static_cast<unsigned char>(*p - '0') < 10; ++p) magnitude = magnitude * 10 + (*p - '0');
-  if (p == digits || p == end || *p > 32 || magnitude > (negative ? 2147483648u : 2147483647u)) return false;
-  value = static_cast<int32_t>(negative ? 0 - magnitude : magnitude);
-  position_ += static_cast<size_t>(p - start);
+  unsigned run;
+  if (const unsigned after = low >> passed; after != 0) {
+    run = static_cast<unsigned>(std::countr_zero(after));
+  } else {
+    const unsigned ends = LowCodes(LoadGroup(p + passed));
+    if (ends == 0) return false;
+    run = static_cast<unsigned>(std::countr_zero(ends));
+  }
+  start = position_ + passed;
+  length = run;
   return true;
 }
 
 int32_t PatternFile::ReadInteger() {
+  if (size_t start, length; FindShortToken(start, length)) {
+    // An optional sign and at most ten digits can be checked against the
+    // 32-bit range as they are; longer ones, leading zeros included, and "$"
+    // go the general way.
+    const unsigned char* p = buffer_.data() + start;
+    const unsigned char* end = p + length;
+    const bool negative = *p == '-';
+    if (negative || *p == '+') ++p;
+    if (p < end && end - p <= 10) {
+      uint64_t magnitude = 0;
+      for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p) magnitude = magnitude * 10 + (*p - '0');
+      if (p == end && magnitude <= (negative ? 2147483648u : 2147483647u)) {
+        position_ = start + length;
+        return static_cast<int32_t>(negative ? 0 - magnitude : magnitude);
+      }
+    }
+  }
   if (!PassSeparators()) return 0;
-  int32_t value;
-  if (TakeDecimalInteger(value)) return value;
   const std::string_view token = TakeRun(MaximumIntegerTokenLength);
   if (const std::optional<int32_t> parsed = ParseInteger(token)) return *parsed;
   Fail(InputError::Kind::Format, token, line_);
@@ -174,27 +216,34 @@ int32_t PatternFile::ReadInteger() {
 
 long double PatternFile::ReadReal() {
   static_assert(sizeof spill_ >= MaximumRealTokenLength);
-  if (!PassSeparators()) return 0.0L;
-  PlainDecimal decimal;
-  std::string_view token;
-  if (TakePlainDecimal(decimal, token)) {
-    if (const std::optional<long double> value = PlainDecimalValue(decimal)) return *value;
-  } else {
-    token = TakeRun(MaximumRealTokenLength);
+  if (size_t start, length; FindShortToken(start, length)) {
+    const char* token = reinterpret_cast<const char*>(buffer_.data()) + start;
+    PlainDecimal decimal;
+    if (ScanPlainDecimal(token, token + length, decimal) == token + length && decimal.DigitOrPoint &&
+        PlainDecimalHasExactValue(decimal)) {
+      position_ = start + length;
+      return PlainDecimalExactValue(decimal);
+    }
   }
+  if (!PassSeparators()) return 0.0L;
+  const std::string_view token = TakeRun(MaximumRealTokenLength);
   if (const std::optional<long double> value = ParseReal(token)) return *value;
   Fail(InputError::Kind::Format, token, line_);
   return 0.0L;
 }
 
 void PatternFile::SkipReal() {
+  if (size_t start, length; FindShortToken(start, length)) {
+    // A plain decimal is a good real whatever its digits: with no exponent
+    // and fewer than 16 characters it lies far inside the extended range.
+    const char* token = reinterpret_cast<const char*>(buffer_.data()) + start;
+    if (IsPlainDecimal(token, token + length)) {
+      position_ = start + length;
+      return;
+    }
+  }
   if (!PassSeparators()) return;
-  PlainDecimal decimal;
-  std::string_view token;
-  // A plain decimal is a good real whatever its digits: with no exponent
-  // and at most 64 characters it lies far inside the extended range.
-  if (TakePlainDecimal(decimal, token)) return;
-  token = TakeRun(MaximumRealTokenLength);
+  const std::string_view token = TakeRun(MaximumRealTokenLength);
   if (!ParseReal(token)) Fail(InputError::Kind::Format, token, line_);
 }
 

@@ -9,13 +9,13 @@
 // look at Failed() after a read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/extended.h"
-#include "console/number_syntax.h"
 
 namespace velk {
 
@@ -67,12 +67,7 @@ class PatternFile {
   // Takes the run of at most maximum characters above code 32 that starts
   // at the next byte.
   std::string_view TakeRun(size_t maximum);
-  // The token at the next byte when it is a plain decimal that ends inside
-  // the block: taken, with its digits gathered on the way. Otherwise nothing
-  // is taken.
-  bool TakePlainDecimal(PlainDecimal& decimal, std::string_view& token);
-  // Likewise for a decimal integer within the 32-bit signed range.
-  bool TakeDecimalInteger(int32_t& value);
+  bool FindShortToken(size_t& start, size_t& length) const;
   void Fail(InputError::Kind kind, std::string_view token, int line);
 
   int fd_ = -1;
