@@ -95,6 +95,7 @@ class IntegrationTable {
   // Writes LinearGain(gainDecibels) to linear, as bytes where remembered.
   void LinearGainInto(const long double& gainDecibels, long double& linear) const;
 
+  static Threshold ThresholdOf(long double horizon);
   static long double WeightOutside(int16_t patternElevation);
   static long double HorizonOutside(int16_t patternAzimuth, int antennaElevationIndex);
 
