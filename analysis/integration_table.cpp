@@ -58,14 +58,15 @@ IntegrationTable::IntegrationTable(long double skyTemperature, long double earth
 // The least whole number above h, and h itself if it is whole. |h| <= 90.
 // Found by exact comparisons from a first guess through a double: an
 // extended real becomes a whole number on the x87 unit only by switching its
-// rounding mode there and back, which stalls it each time. A NaN horizon is
-// neither below nor equal to any e, so every e counts as earth, as the
-// comparison says.
+// rounding mode there and back, which stalls it each time. Rounding to a
+// double never passes a whole number, so the guess, cut towards zero, is
+// never above the answer and at most one below it. A NaN horizon is neither
+// below nor equal to any e, so every e counts as earth, as the comparison
+// says.
 IntegrationTable::Threshold IntegrationTable::ThresholdOf(long double h) {
   if (std::isnan(h)) return {INT16_MAX, kNever};
   int above = static_cast<int>(static_cast<double>(h));
   while (static_cast<long double>(above) <= h) ++above;
-  while (static_cast<long double>(above - 1) > h) --above;
   const int16_t skyFrom = static_cast<int16_t>(above);
   return {skyFrom, static_cast<long double>(above - 1) == h ? static_cast<int16_t>(above - 1) : kNever};
 }

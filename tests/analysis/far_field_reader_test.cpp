@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "analysis/integration_table.h"
@@ -78,6 +81,20 @@ TEST_F(FarFieldReaderTest, RejectedTablesShowTheirMessageOnItsRow) {
              {3, "step size = 2"},
              {4, "elevation = 0"},
              {5, "Error in line " + std::to_string(RowLine(WithStep(2), 0, 90) + 1) + ": \"x.y\" is not a number."},
+             {24, kPrompt}})},
+      {"a dropped real beyond the extended range", 2,
+       [](const TableSpec& s, auto& lines) { lines[RowLine(s, 0, 90)] = "  90     1.2e4932     -3.02       0.00"; },
+       Rows({{1, kReading},
+             {3, "step size = 2"},
+             {4, "elevation = 0"},
+             {5, "Error in line " + std::to_string(RowLine(WithStep(2), 0, 90) + 1) + ": \"1.2e4932\" is not a number."},
+             {24, kPrompt}})},
+      {"a second dropped real that is no number", 2,
+       [](const TableSpec& s, auto& lines) { lines[RowLine(s, -88, 4)] = "   4     -3.01     -3.0.2       0.00"; },
+       Rows({{1, kReading},
+             {3, "step size = 2"},
+             {4, "elevation = -88"},
+             {5, "Error in line " + std::to_string(RowLine(WithStep(2), -88, 4) + 1) + ": \"-3.0.2\" is not a number."},
              {24, kPrompt}})},
       {"an azimuth with a decimal point", 3,
        [](const TableSpec& s, auto& lines) { lines[RowLine(s, 45, 12)] = RowText(12, 0.0).replace(2, 2, "12.0"); },
@@ -238,6 +255,83 @@ TEST_F(FarFieldReaderTest, SkipsCountWholeLinesAndSingleCharacters) {
   EXPECT_EQ(file.SkipChar(), '\n');
   SkipLines(file, 5);
   EXPECT_EQ(file.SkipChar(), 26);
+}
+
+bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+
+PatternSums ReadSums(Console& console, const std::string& path, const IntegrationTable& table) {
+  PatternFile file;
+  EXPECT_TRUE(file.Open(path));
+  PatternSums sums;
+  ResetSums(sums);
+  EXPECT_TRUE(ReadFarFieldTable(console, file, sums, table)) << path << ": " << file.Error().Token;
+  return sums;
+}
+
+// The same numbers spelled every way the syntax allows (signs, exponents,
+// leading zeros, more than 19 digits, hexadecimal azimuths, long runs of
+// separators, tokens of 16 characters and more) give the very bits of the
+// plain table: each token reads as the nearest extended real, whichever road
+// the reading takes for it.
+TEST_F(FarFieldReaderTest, AwkwardSpellingsReadAsThePlainTable) {
+  TableSpec spec = WithStep(1);
+  spec.gain = [](int e, int a) { return e == 0 && a == 0 ? 9.5 : -0.01 * ((a * 37 + e * 11) % 3000); };
+  const std::vector<std::string> plain = TableLines(spec);
+
+  using Spell = std::function<std::string(double)>;
+  auto printed = [](const char* format) {
+    return Spell([format](double v) {
+      char text[128];
+      std::snprintf(text, sizeof text, format, v);
+      return std::string(text);
+    });
+  };
+  const Spell reals[] = {
+      printed("%.2f"),
+      printed("%+.2f"),
+      printed("%.2fe0"),
+      printed("%.2fE+00"),
+      printed("%.2f00000000000000000000"),  // more than 19 digits
+      printed("%030.2f"),  // leading zeros
+      [](double v) { return std::to_string(std::lround(v * 100)) + "e-2"; },
+      [](double v) { return std::to_string(std::lround(v * 100)) + "0e-$3"; },
+      printed("%.2f000000"),  // 16 characters and more
+  };
+  const std::function<std::string(int)> azimuths[] = {
+      [](int a) { return std::to_string(a); },
+      [](int a) { return "+" + std::to_string(a); },
+      [](int a) { return "000" + std::to_string(a); },
+      [](int a) {
+        char text[16];
+        std::snprintf(text, sizeof text, "$%X", a);
+        return std::string(text);
+      },
+  };
+  const std::string separators[] = {" ", "\t", std::string(20, ' '), " \t  "};
+
+  std::vector<std::string> awkward = plain;
+  int n = 0;
+  for (int e = -90; e <= 90; ++e) {
+    for (int a = 0; a < 360; ++a, ++n) {
+      const double gain = spec.gain(e, a);
+      std::string row = separators[n % 4] + azimuths[n % 4](a);
+      const double values[] = {gain - 3.01, gain - 3.02, gain};
+      for (int k = 0; k < 3; ++k) row += separators[(n / 4 + k) % 4] + reals[(n + 3 * k) % std::size(reals)](values[k]);
+      awkward[RowLine(spec, e, a)] = row;
+    }
+  }
+
+  const IntegrationTable table(200.0L, 1000.0L);
+  const PatternSums expected = ReadSums(console, Write("plain.txt", plain), table);
+  const PatternSums read = ReadSums(console, Write("awkward.txt", awkward), table);
+  EXPECT_EQ(read.StepSize, 1);
+  EXPECT_TRUE(SameBits(read.GainSum, expected.GainSum));
+  EXPECT_TRUE(SameBits(read.MaxGain, expected.MaxGain));
+  EXPECT_TRUE(SameBits(read.BoresightGain, expected.BoresightGain));
+  for (int i = 0; i < kAntennaElevationCount; ++i) {
+    EXPECT_TRUE(SameBits(read.TemperatureSums[i], expected.TemperatureSums[i])) << i;
+  }
+  EXPECT_EQ(Picture(Compute(PathOf("awkward.txt"))), Picture(Compute(PathOf("plain.txt"))));
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "analysis/angles.h"
 #include "analysis/decibels.h"
 
 namespace velk {
 namespace {
+
+bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
 class PatternSumsTest : public ::testing::Test {
  protected:
@@ -190,13 +194,121 @@ TEST_F(PatternSumsTest, AddSliceIsAddSampleForEachRowInOrder) {
       }
       AddSlice(sums, other, slice);
     }
-    EXPECT_EQ(sums.GainSum, bySample.GainSum) << run.step;
-    EXPECT_EQ(sums.MaxGain, bySample.MaxGain) << run.step;
-    EXPECT_EQ(sums.BoresightGain, bySample.BoresightGain) << run.step;
+    EXPECT_TRUE(SameBits(sums.GainSum, bySample.GainSum)) << run.step;
+    EXPECT_TRUE(SameBits(sums.MaxGain, bySample.MaxGain)) << run.step;
+    EXPECT_TRUE(SameBits(sums.BoresightGain, bySample.BoresightGain)) << run.step;
     for (int i = 0; i < kAntennaElevationCount; ++i) {
-      EXPECT_EQ(sums.TemperatureSums[i], bySample.TemperatureSums[i]) << run.step << " " << i;
+      EXPECT_TRUE(SameBits(sums.TemperatureSums[i], bySample.TemperatureSums[i])) << run.step << " " << i;
     }
   }
+}
+
+// Slices whose terms lie beyond what two doubles can carry (gains of
+// thousands of dB either way, zero gains, an infinite one) are added from the
+// terms as they are; the bits stay those of AddSample in every case. Each
+// slice holds one such gain among ordinary ones, so the sums stay finite
+// until the infinite gain comes.
+TEST_F(PatternSumsTest, AddSliceWithTermsBeyondTheDoubles) {
+  const long double extremes[] = {-3000.0L, -2990.0L, -9000.0L, -40000.0L, -1e6L, 2950.0L, 3050.0L, 0.0L, -0.0L,
+                                  std::numeric_limits<long double>::infinity()};
+  PatternSums bySample;
+  ResetSums(bySample);
+  for (const long double extreme : extremes) {
+    for (int e : {-90, -45, 0, 60, 90}) {
+      SliceSamples slice;
+      slice.PatternElevation = static_cast<int16_t>(e);
+      for (int a = 0; a < 360; a += 3) {
+        const long double gain = a == 93 ? extreme : -0.01L * ((a * 37 + e * 11) % 3000);
+        slice.PatternAzimuths[slice.Count] = static_cast<int16_t>(a);
+        slice.GainsDecibels[slice.Count] = gain;
+        ++slice.Count;
+        AddSample(bySample, table, slice.PatternElevation, static_cast<int16_t>(a), gain);
+      }
+      AddSlice(sums, table, slice);
+      ASSERT_TRUE(SameBits(sums.GainSum, bySample.GainSum)) << static_cast<double>(extreme) << " " << e;
+      ASSERT_TRUE(SameBits(sums.MaxGain, bySample.MaxGain)) << static_cast<double>(extreme) << " " << e;
+      for (int i = 0; i < kAntennaElevationCount; ++i) {
+        ASSERT_TRUE(SameBits(sums.TemperatureSums[i], bySample.TemperatureSums[i]))
+            << static_cast<double>(extreme) << " " << e << " " << i;
+      }
+    }
+  }
+  EXPECT_TRUE(std::isinf(sums.MaxGain));
+}
+
+// More distinct gains than the memo keeps: those past its limit are
+// converted each time, with the same result.
+TEST_F(PatternSumsTest, LinearGainPastTheMemosLimit) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int n = 0; n < 20000; ++n) {
+      const long double x = -0.01L * n;
+      ASSERT_TRUE(SameBits(table.LinearGain(x), FromDecibels(x))) << n;
+    }
+  }
+  long double gains[3];
+  const long double decibels[3] = {-12.34L, 0.0L, -199.99L};
+  table.LinearGains(decibels, 3, gains);
+  for (int j = 0; j < 3; ++j) EXPECT_TRUE(SameBits(gains[j], FromDecibels(decibels[j]))) << j;
+}
+
+// Azimuths whose cosines share a magnitude share their horizons; every one
+// must still be the formula's to the bit, sign of a zero included.
+TEST_F(PatternSumsTest, EveryHorizonIsTheFormulas) {
+  for (int16_t a = 0; a < 360; ++a) {
+    for (int i = 0; i < kAntennaElevationCount; ++i) {
+      ASSERT_TRUE(SameBits(table.Horizon(a, i), HorizonElevation(a, 5 * i))) << a << " " << i;
+    }
+  }
+}
+
+// Slices made only of gains far out, each on fresh sums so that the tiny or
+// huge terms are not lost against larger ones: near the edges of the range
+// that two doubles can carry, the terms must still arrive whole.
+TEST_F(PatternSumsTest, AddSliceOfExtremeGainsAlone) {
+  for (const long double centre : {-2985.0L, -3010.0L, -3040.0L, -3100.0L, -3240.0L, 3000.0L, 3060.0L, 3075.0L}) {
+    PatternSums bySlice;
+    PatternSums bySample;
+    ResetSums(bySlice);
+    ResetSums(bySample);
+    for (int e : {-89, -30, 0, 45}) {
+      SliceSamples slice;
+      slice.PatternElevation = static_cast<int16_t>(e);
+      for (int a = 0; a < 360; a += 2) {
+        const long double gain = centre + 0.37L * ((a * 7 + e) % 50);
+        slice.PatternAzimuths[slice.Count] = static_cast<int16_t>(a);
+        slice.GainsDecibels[slice.Count] = gain;
+        ++slice.Count;
+        AddSample(bySample, table, slice.PatternElevation, static_cast<int16_t>(a), gain);
+      }
+      AddSlice(bySlice, table, slice);
+    }
+    EXPECT_TRUE(SameBits(bySlice.GainSum, bySample.GainSum)) << static_cast<double>(centre);
+    for (int i = 0; i < kAntennaElevationCount; ++i) {
+      EXPECT_TRUE(SameBits(bySlice.TemperatureSums[i], bySample.TemperatureSums[i]))
+          << static_cast<double>(centre) << " " << i;
+    }
+  }
+}
+
+// Of two samples at the boresight in one slice, the later one's gain stays,
+// as it does sample by sample.
+TEST_F(PatternSumsTest, AddSliceKeepsTheLastBoresightSample) {
+  SliceSamples slice;
+  slice.PatternElevation = 0;
+  const long double gains[] = {3.0L, -1.0L, 2.0L};
+  const int16_t azimuths[] = {0, 5, 0};
+  PatternSums bySample;
+  ResetSums(bySample);
+  for (int j = 0; j < 3; ++j) {
+    slice.PatternAzimuths[j] = azimuths[j];
+    slice.GainsDecibels[j] = gains[j];
+    AddSample(bySample, table, 0, azimuths[j], gains[j]);
+  }
+  slice.Count = 3;
+  AddSlice(sums, table, slice);
+  EXPECT_TRUE(SameBits(sums.BoresightGain, FromDecibels(2.0L)));
+  EXPECT_TRUE(SameBits(sums.BoresightGain, bySample.BoresightGain));
+  EXPECT_TRUE(SameBits(sums.MaxGain, FromDecibels(3.0L)));
 }
 
 }  // namespace

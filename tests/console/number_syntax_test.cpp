@@ -226,5 +226,134 @@ TEST(ParseReal, ExactWithLoweredX87Precision) {
   }
 }
 
+// The one-pass scan of a plain decimal, as the pattern file uses it, against
+// ParseReal on the whole token: a token the scan takes whole is a real, and
+// where the scan gives a value it is ParseReal's to the bit; a token it stops
+// short in is left to ParseReal, whatever that says.
+struct ScanOutcome {
+  bool whole;        // the scan reached the end with a digit or the point
+  bool exact;        // and gives the value itself
+  long double value;
+};
+
+ScanOutcome Scan(const std::string& token) {
+  PlainDecimal decimal;
+  const char* end = token.data() + token.size();
+  const bool whole = ScanPlainDecimal(token.data(), end, decimal) == end && decimal.DigitOrPoint;
+  const bool exact = whole && PlainDecimalHasExactValue(decimal);
+  return {whole, exact, exact ? PlainDecimalExactValue(decimal) : 0.0L};
+}
+
+void ExpectScanAgrees(const std::string& token) {
+  const ScanOutcome scan = Scan(token);
+  const std::optional<long double> parsed = ParseReal(token);
+  EXPECT_EQ(IsPlainDecimal(token.data(), token.data() + token.size()), scan.whole) << '"' << token << '"';
+  if (!scan.whole) return;
+  ASSERT_TRUE(parsed.has_value()) << '"' << token << '"';
+  if (scan.exact) {
+    EXPECT_TRUE(SameBits(scan.value, *parsed)) << '"' << token << "\" scanned " << static_cast<double>(scan.value);
+  }
+}
+
+TEST(PlainDecimal, Tokens) {
+  struct Case {
+    const char* token;
+    bool whole;
+    bool exact;
+    long double value;
+  } cases[] = {
+      {"0", true, true, 0.0L},
+      {"-0", true, true, -0.0L},
+      {"+0", true, true, 0.0L},
+      {"-0.00", true, true, -0.0L},
+      {"9.90", true, true, 9.9L},
+      {"-999.99", true, true, -999.99L},
+      {"+12.34", true, true, 12.34L},
+      {".5", true, true, 0.5L},
+      {"5.", true, true, 5.0L},
+      {".", true, true, 0.0L},
+      {"-.", true, true, -0.0L},
+      {"+.", true, true, 0.0L},
+      {"0.1", true, true, 0.1L},
+      {"00000000000000000000000000000000001.5", true, true, 1.5L},
+      {"1234567890123456789", true, true, 1234567890123456789.0L},
+      {"9999999999999999999", true, true, 9999999999999999999.0L},  // above 2^63
+      {"-0.000000000000000000000000001", true, true, -1e-27L},      // 27 places
+      {"123456789.0123456789", true, true, 123456789.0123456789L},
+      // Whole, but ParseReal's other road: 20 significant digits, 28 places.
+      {"12345678901234567890", true, false, 0.0L},
+      {"1.000000000000000000", true, true, 1.0L},  // 19 digits
+      {"1.0000000000000000000", true, false, 0.0L},
+      {"0.0000000000000000000000000001", true, false, 0.0L},
+      {"3.14159265358979323846264338327950288", true, false, 0.0L},
+      // Not the plain form; ParseReal decides.
+      {"1e3", false, false, 0.0L},
+      {"-2.5E-1", false, false, 0.0L},
+      {"12x", false, false, 0.0L},
+      {"1,5", false, false, 0.0L},
+      {"1.2.3", false, false, 0.0L},
+      {"+-1", false, false, 0.0L},
+      {"$10", false, false, 0.0L},
+      {"-", false, false, 0.0L},
+      {"+", false, false, 0.0L},
+      {"", false, false, 0.0L},
+  };
+  for (const Case& c : cases) {
+    const ScanOutcome scan = Scan(c.token);
+    EXPECT_EQ(scan.whole, c.whole) << '"' << c.token << '"';
+    EXPECT_EQ(scan.exact, c.exact) << '"' << c.token << '"';
+    if (scan.exact && c.exact) {
+      EXPECT_TRUE(SameBits(scan.value, c.value)) << '"' << c.token << '"';
+    }
+    ExpectScanAgrees(c.token);
+  }
+}
+
+// Signs, 1 to 25 digits with the point anywhere or nowhere, leading and
+// trailing zeros, and now and then a character that breaks the plain form.
+TEST(PlainDecimal, AgreesWithParseRealAndStrtold) {
+  std::mt19937_64 random(77031);
+  const char breakers[] = {'e', 'E', 'x', ',', '.', '+', '-', '$'};
+  for (int n = 0; n < 200000; ++n) {
+    std::string token;
+    switch (random() % 4) {
+      case 0: token += '-'; break;
+      case 1: token += '+'; break;
+      default: break;
+    }
+    if (random() % 5 == 0) token.append(random() % 25, '0');
+    const int digits = static_cast<int>(random() % 26);
+    const int point = static_cast<int>(random() % (digits + 2));  // digits + 1: none
+    for (int i = 0; i < digits; ++i) {
+      if (i == point) token += '.';
+      token += static_cast<char>('0' + random() % 10);
+    }
+    if (point == digits) token += '.';
+    if (random() % 5 == 0) token.append(random() % 25, '0');
+    if (random() % 10 == 0) token.insert(random() % (token.size() + 1), 1, breakers[random() % std::size(breakers)]);
+    ExpectScanAgrees(token);
+    const ScanOutcome scan = Scan(token);
+    if (scan.exact && token.find_first_of("0123456789") != std::string::npos) {
+      ASSERT_TRUE(SameBits(scan.value, std::strtold(token.c_str(), nullptr))) << token;
+    }
+  }
+}
+
+// With the x87 precision lowered the scan still reads, but gives no value of
+// its own: the division would round to 53 bits.
+TEST(PlainDecimal, NoValueWithLoweredX87Precision) {
+  unsigned short saved;
+  __asm__ volatile("fnstcw %0" : "=m"(saved));
+  const unsigned short doublePrecision = static_cast<unsigned short>((saved & ~0x300) | 0x200);
+  __asm__ volatile("fldcw %0" : : "m"(doublePrecision));
+  const ScanOutcome tenth = Scan("0.1");
+  const ScanOutcome zero = Scan("-0.00");
+  __asm__ volatile("fldcw %0" : : "m"(saved));
+  EXPECT_TRUE(tenth.whole);
+  EXPECT_FALSE(tenth.exact);
+  EXPECT_TRUE(zero.exact);  // a zero needs no rounding
+  EXPECT_TRUE(SameBits(zero.value, -0.0L));
+}
+
 }  // namespace
 }  // namespace velk
