@@ -21,8 +21,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Tests and tools run under wine when it is there.
+# Tests and tools run under wine when it is there, in a wine prefix of the
+# build's own, quietly, and without the offers to install Mono and Gecko.
+find_program(VELK_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(VELK_WINE NAMES wine64 wine)
 if(VELK_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${VELK_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+    env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" ${VELK_WINE})
 endif()
