@@ -80,6 +80,19 @@ unsigned char ScanCodeOfVirtualKey(uint16_t key) {
   }
 }
 
+// The keys whose character is the same on every layout. Wine's console,
+// reading a terminal, gives a lone Esc without its character; the PC
+// keyboard's code is given for such a record.
+unsigned char FixedCharacter(uint16_t key) {
+  switch (key) {
+    case kBack: return 8;
+    case kTab: return 9;
+    case kReturn: return 13;
+    case kEscape: return 27;
+    default: return 0;
+  }
+}
+
 MappedKey Repeated(const ConsoleKeyRecord& record, KeyEvent event) {
   // A record typed by a program may count 0; it still stands for one key.
   return MappedKey{event, record.RepeatCount == 0 ? 1 : record.RepeatCount};
@@ -115,6 +128,9 @@ MappedKey MapConsoleKeyRecord(const ConsoleKeyRecord& record) {
   if (record.VirtualKey == kTab && (record.ControlKeys & kShiftPressed) != 0)
     return Repeated(record, KeyEvent{KeyEvent::Kind::Scan, kScanTab});
   if (record.Character != 0) return Repeated(record, KeyEvent{KeyEvent::Kind::Character, record.Character});
+  if (!alt && !ctrl)
+    if (const unsigned char character = FixedCharacter(record.VirtualKey); character != 0)
+      return Repeated(record, KeyEvent{KeyEvent::Kind::Character, character});
 
   unsigned char scan;
   if (record.VirtualKey == kF11) {

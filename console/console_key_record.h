@@ -27,7 +27,10 @@ struct ConsoleKeyRecord {
 // Win32's numbers for the virtual keys and control-key flags used here.
 namespace console_keys {
 inline constexpr uint16_t kCancel = 0x03;  // Ctrl+Break
+inline constexpr uint16_t kBack = 0x08;
 inline constexpr uint16_t kTab = 0x09;
+inline constexpr uint16_t kReturn = 0x0D;
+inline constexpr uint16_t kEscape = 0x1B;
 inline constexpr uint16_t kClear = 0x0C;
 inline constexpr uint16_t kShift = 0x10;
 inline constexpr uint16_t kControl = 0x11;

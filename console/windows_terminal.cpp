@@ -26,6 +26,7 @@ constexpr DWORD kNoticePollMilliseconds = 250;
 
 // The key mapping keeps its own copy of Win32's numbers; they must agree.
 static_assert(console_keys::kCancel == VK_CANCEL && console_keys::kTab == VK_TAB);
+static_assert(console_keys::kBack == VK_BACK && console_keys::kReturn == VK_RETURN && console_keys::kEscape == VK_ESCAPE);
 static_assert(console_keys::kMenu == VK_MENU && console_keys::kNumLock == VK_NUMLOCK);
 static_assert(console_keys::kNumpad0 == VK_NUMPAD0 && console_keys::kF1 == VK_F1);
 static_assert(console_keys::kF11 == VK_F11 && console_keys::kF12 == VK_F12);

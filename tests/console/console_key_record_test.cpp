@@ -44,6 +44,13 @@ const Case kCases[] = {
     {"keypad digit with num lock", {true, 1, kNumpad0 + 7, 0x47, '7', 0x20}, "C55"},
     {"held key repeats", {true, 3, 'X', 0x2D, 'x', 0}, "C120x3"},
     {"repeat count 0 is one key", {true, 0, 'X', 0x2D, 'x', 0}, "C120"},
+    // Keys whose character is the same on every layout, in records without
+    // it (wine's console gives a lone Esc so).
+    {"escape without its character", {true, 1, kEscape, 0x01, 0, 0}, "C27"},
+    {"enter without its character", {true, 1, kReturn, 0x1C, 0, 0}, "C13"},
+    {"backspace without its character", {true, 1, kBack, 0x0E, 0, 0}, "C8"},
+    {"alt+escape as wine gives two escapes", {true, 1, kEscape, 0x01, 27, kAlt}, "C27"},
+    {"alt+backspace has no character", {true, 1, kBack, 0x0E, 0, kAlt}, "S14"},
     // Keys without a character give their scan code.
     {"F1", {true, 1, kF1, 0x3B, 0, 0}, "S59"},
     {"F10", {true, 1, kF10, 0x44, 0, 0}, "S68"},
