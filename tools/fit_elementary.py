@@ -182,9 +182,8 @@ def emit(name, fit, bound, first=0):
 
 
 def low_part(x):
-    """The remainder of a tabulated value after its 64-bit high part, as a
-    double: it is 2^-64 of the value at most, so 53 bits of it leave an error
-    of 2^-117."""
+    """x rounded to a double: the high part of a tabulated value, or the
+    remainder after it, which leaves an error of 2^-106 of the value."""
     with mp.workprec(53):
         return +mpf(x)
 
@@ -269,9 +268,9 @@ def arc_tangent():
           " as high and low parts")
     for k in range(ATAN_FIRST_BREAKPOINT, ATAN_TABLE_STEP + 1):
         v = mpmath.atan(mpf(k) / ATAN_TABLE_STEP)
-        hi = round64(v)
+        hi = low_part(v)
         lo = low_part(v - hi)
-        print(f"    {{{literal(hi)}, {literal(lo)[:-1]}}},  // k = {k}")
+        print(f"    {{{literal(hi)[:-1]}, {literal(lo)[:-1]}}},  // k = {k}")
     print()
 
 
@@ -313,9 +312,9 @@ def exponential():
     print(f"// 2^(j/{EXP_TABLE}), j = 0 ... {EXP_TABLE - 1}, as high and low parts")
     for j in range(EXP_TABLE):
         v = mpf(2) ** (mpf(j) / EXP_TABLE)
-        hi = round64(v)
+        hi = low_part(v)
         lo = low_part(v - hi)
-        print(f"    {{{literal(hi)}, {literal(lo)[:-1]}}},")
+        print(f"    {{{literal(hi)[:-1]}, {literal(lo)[:-1]}}},")
     print()
 
 
@@ -351,9 +350,10 @@ def natural_logarithm():
         hi_m = min(c + mpf(1) / (2 * LOG_TABLE), mpf("1.4921875"))
         worst_r = max(worst_r, abs(lo_m * inv - 1), abs(hi_m * inv - 1))
         v = -mpmath.ln(inv)
-        hi = round64(v)
+        # A multiple of 2^-48, as every e ln2_high is: their sum is exact.
+        hi = mpmath.nint(v * 2 ** 48) / 2 ** 48
         lo = low_part(v - hi)
-        rows.append(f"    {{{literal(inv)[:-1]}f, {literal(hi)}, {literal(lo)[:-1]}}},"
+        rows.append(f"    {{{literal(hi)[:-1]}, {literal(lo)[:-1]}, {literal(inv)[:-1]}f}},"
                     f"  // c = {j}/64")
     lim = worst_r * (1 + mpf("1e-6"))
     powers = list(range(3, 3 + LOG_TERMS))
