@@ -5,7 +5,7 @@
 // polynomial. From 7/64 on, x is reduced to the nearest breakpoint c = k/64
 // (k = 7 ... 64): arctan x = arctan c + arctan t, t = (x - c) / (1 + x c),
 // |t| <= 1/128, and arctan t = t + t z B(z) with z = t^2 and B of degree 2.
-// arctan c is tabulated as a high and a low part. x - c is exact (x lies
+// arctan c is tabulated as two doubles, a high and a low part. x - c is exact (x lies
 // within a factor 2 of c); the rounding of 1 + x c is recovered exactly
 // (Fast2Sum) and corrects t to first order, so t carries little more than the
 // rounding of the division, half an ulp of t, at most 1/32 ulp of a result
@@ -14,9 +14,16 @@
 // fits under the relative error of the result (tools/fit_elementary.py;
 // approximation errors 0.016 and 0.012 x 2^-64 relative).
 //
-// Accuracy (tests/analysis/elementary_test.cpp, against quad precision):
-//   domain          points       max error
-//   [0, 1]          see test     < 0.6 ulp
+// Coefficients whose terms stay below 2^-12 of the result are doubles (see
+// tools/fit_elementary.py): a double is multiplied straight from memory,
+// while an extended constant needs a load of its own, slower on the x87 than
+// the multiplication.
+//
+// Accuracy (tests/analysis/elementary_test.cpp, against quad precision on
+// about 430,000 points, uniform, log-uniform and at every switch of method
+// or table entry):
+//   domain          max error found
+//   [0, 1]          0.530 ulp
 //
 // Special cases: ArcTangentKernel(0) = 0, ArcTangentKernel(x) = x for x so
 // small that x^3/3 is below half an ulp, and ArcTangentKernel(1) is pi/4

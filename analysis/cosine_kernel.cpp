@@ -10,9 +10,15 @@
 // z^2 C(z) would carry it; with the small tail they are added below w, so
 // that only the final addition rounds at the scale of the result.
 //
-// Accuracy (tests/analysis/elementary_test.cpp, against quad precision):
-//   domain          points       max error
-//   [0, pi/4]       see test     < 0.51 ulp
+// Coefficients whose terms stay below 2^-12 of the result are doubles (see
+// tools/fit_elementary.py): a double is multiplied straight from memory,
+// while an extended constant needs a load of its own, slower on the x87 than
+// the multiplication.
+//
+// Accuracy (tests/analysis/elementary_test.cpp, against quad precision on
+// about 400,000 points, uniform, log-uniform and at the ends):
+//   domain          max error found
+//   [0, pi/4]       0.528 ulp
 //
 // Special cases: CosineKernel(0) = 1 exactly, and 1 for every x below
 // 2^-32.5, whose z/2 is below half an ulp of 1. Arguments outside [0, pi/4]

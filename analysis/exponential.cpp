@@ -7,10 +7,10 @@
 // difference from x is exact too (the two lie within a factor 2 of each
 // other, or k = 0), and a low part. e^r - 1 = r + r^2/2 + r^3 P(r) with P a
 // degree-4 Remez fit under the relative error of e^r
-// (tools/fit_elementary.py; approximation error 0.0016 x 2^-64 relative).
-// 2^(j/64) is tabulated as a high and a low part; the result
-// T_high + (T_low + T_high (e^r - 1)) rounds once at its own scale, and the
-// scaling by 2^m is exact while the result is normal.
+// (tools/fit_elementary.py; approximation error 0.0017 x 2^-64 relative).
+// 2^(j/64) is tabulated as two doubles; the result
+// T_high + (T_low (1 + (e^r - 1)) + T_high (e^r - 1)) rounds once at its own
+// scale, and the scaling by 2^m is exact while the result is normal.
 //
 // A subnormal result would be rounded twice, once to 64 bits and once more
 // when scaled. There the sum is instead rounded directly to the subnormal
@@ -19,10 +19,17 @@
 // recovered exactly and added with the correction, and the rounded sum minus
 // B is a multiple of the grid that scales exactly.
 //
-// Accuracy (tests/analysis/elementary_test.cpp, against quad precision):
-//   domain                         max error
-//   [-11355, 11356.5]  normal      < 0.51 ulp
-//   subnormal results              < 0.51 ulp of the subnormal grid
+// Coefficients whose terms stay below 2^-12 of the result are doubles (see
+// tools/fit_elementary.py): a double is multiplied straight from memory,
+// while an extended constant needs a load of its own, slower on the x87 than
+// the multiplication.
+//
+// Accuracy (tests/analysis/elementary_test.cpp, against quad precision on
+// about 500,000 points, uniform, log-uniform and at the switches of table
+// entry and exponent):
+//   domain                             max error found
+//   [-11355.1, ln(LDBL_MAX)], normal   0.511 ulp
+//   subnormal results                  0.503 ulp of the subnormal grid
 //
 // Special cases:
 //   Exponential(NaN) = NaN, Exponential(+inf) = +inf, Exponential(-inf) = +0,

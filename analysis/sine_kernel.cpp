@@ -11,9 +11,15 @@
 // error kept; what remains rounded is x^3 R(z), at most 0.0104 x^3, and the
 // final addition.
 //
-// Accuracy (tests/analysis/elementary_test.cpp, against quad precision):
-//   domain          max error
-//   [0, pi/4]       < 0.53 ulp
+// Coefficients whose terms stay below 2^-12 of the result are doubles (see
+// tools/fit_elementary.py): a double is multiplied straight from memory,
+// while an extended constant needs a load of its own, slower on the x87 than
+// the multiplication.
+//
+// Accuracy (tests/analysis/elementary_test.cpp, against quad precision on
+// about 400,000 points, uniform, log-uniform and at the ends):
+//   domain          max error found
+//   [0, pi/4]       0.508 ulp
 //
 // Special cases: SineKernel(0) = 0 and SineKernel(x) = x for x so small that
 // x^3/6 is below half an ulp of x, subnormal x included. Arguments outside

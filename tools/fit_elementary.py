@@ -3,19 +3,22 @@
 arc_tangent_kernel,exponential,natural_logarithm}.cpp.
 
 Every approximation is a polynomial fitted by the Remez exchange algorithm in
-120-digit arithmetic (mpmath), minimising the weighted error that matters to
+60-digit arithmetic (mpmath), minimising the weighted error that matters to
 the caller: the error of the whole function relative to its value, not the
 error of the polynomial on its own.  Coefficients are then rounded one at a
-time to the 64-bit significand of the x87 extended format, refitting the
-remaining ones after each rounding, so that the rounding of a leading
-coefficient is absorbed by the later ones instead of adding to the error.
+time, refitting the remaining ones after each rounding, so that the rounding
+of a leading coefficient is absorbed by the later ones instead of adding to
+the error: to the 64-bit significand of the x87 extended format, or to a
+double where the term stays small enough (DOUBLE_CONTRIBUTION).  Tables are
+written as pairs of doubles, or on the grid their use needs.
 The reported bound is measured on the rounded coefficients on a dense grid
 and is the approximation error alone, in units of 2^-64 relative to the
 result; the rounding errors of the evaluation come on top of it and are
 measured by tests/analysis/elementary_test.cpp.
 
-Usage: python3 tools/fit_elementary.py        (prints every block of C++)
-Needs python3-mpmath.
+Usage: python3 tools/fit_elementary.py [sine|cosine|arctangent|exponential|logarithm]...
+prints the C++ blocks of the functions named (all of them by default), about
+a minute in all.  Needs python3-mpmath.
 """
 
 import sys
@@ -45,7 +48,7 @@ def literal(x):
     if x == 0:
         return "0.0L"
     return mpmath.nstr(x, 24, min_fixed=1, max_fixed=0, strip_zeros=False) \
-        .replace("e", "e").replace("+", "") + "L"
+        .replace("+", "") + "L"
 
 
 def remez(f, w, a, b, powers, iterations=40):
@@ -353,8 +356,8 @@ def natural_logarithm():
         # A multiple of 2^-48, as every e ln2_high is: their sum is exact.
         hi = mpmath.nint(v * 2 ** 48) / 2 ** 48
         lo = low_part(v - hi)
-        rows.append(f"    {{{literal(hi)[:-1]}, {literal(lo)[:-1]}, {literal(inv)[:-1]}f}},"
-                    f"  // c = {j}/64")
+        exact_inv = mpmath.nstr(inv, 20, strip_zeros=True)
+        rows.append(f"    {{{literal(hi)[:-1]}, {literal(lo)[:-1]}, {exact_inv}f}},  // {j}")
     lim = worst_r * (1 + mpf("1e-6"))
     powers = list(range(3, 3 + LOG_TERMS))
 
@@ -373,7 +376,8 @@ def natural_logarithm():
     print(f"constexpr double kLn2High = {literal(hi)[:-1]};  // 48 bits: e times it is exact")
     print(f"constexpr double kLn2Low = {literal(low_part(lo))[:-1]};")
     print()
-    print(f"// 1/c rounded to {LOG_INVERSE_BITS} bits, and -ln of that, for c = j/64, j = {LOG_FIRST} ... {LOG_LAST}")
+    print(f"// For c = j/64, j = {LOG_FIRST} ... {LOG_LAST}: -ln i as a multiple of 2^-48 and"
+          f" a double, i = 1/c rounded to {LOG_INVERSE_BITS} bits")
     for r in rows:
         print(r)
     print()
