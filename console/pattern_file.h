@@ -48,14 +48,29 @@ class PatternFile {
   const InputError& Error() const { return error_; }
 
  private:
-  // Private state is the implementation's; see pattern_file.cpp.
+  // Reading goes through a large block so that a whole table costs a few
+  // dozen read() calls; tokens are scanned straight out of it.
+  static constexpr size_t kBlockSize = 64 * 1024;
+  static constexpr size_t kMaximumName = 79;
+
+  // Makes at least one unread byte available; false at the end of the file
+  // or after a read error (which is recorded).
+  bool Fill() { return position_ < count_ || Refill(); }
+  bool Refill();
+  // Passes over separators and takes the run of at most maximum characters
+  // above code 32 that follows; false when 26 or the end comes first.
+  bool NextToken(size_t maximum, std::string_view& token);
+  void Fail(InputError::Kind kind, std::string_view token, int line);
+
   int fd_ = -1;
   InputError error_;
   std::vector<unsigned char> buffer_;
   size_t position_ = 0;
   size_t count_ = 0;
   bool endOfFile_ = false;
-  int line_ = 1;
+  int line_ = 1;  // 1 + the CRs consumed so far
+  // A token that straddles two blocks is assembled here.
+  char spill_[64] = {};
 };
 
 }  // namespace velk

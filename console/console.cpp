@@ -1,0 +1,273 @@
+// The console keeps its own model of the screen and treats the terminal as a
+// display of that model: every operation edits the cells and the cursor, then
+// hands the whole model over once (the terminal works out what changed). The
+// model, not the terminal, decides wrapping and scrolling, so the program's
+// screens come out the same on every terminal.
+#include "console/console.h"
+
+#include <cstdlib>
+
+#include "console/number_format.h"
+#include "console/number_syntax.h"
+
+namespace velk {
+
+namespace {
+
+constexpr unsigned char kCarriageReturn = 13;
+constexpr unsigned char kLineFeed = 10;
+constexpr unsigned char kBackspace = 8;
+constexpr unsigned char kBell = 7;
+
+constexpr unsigned char kCtrlA = 1;
+constexpr unsigned char kCtrlD = 4;
+constexpr unsigned char kCtrlF = 6;
+constexpr unsigned char kCtrlS = 19;
+constexpr unsigned char kEscape = 27;
+
+constexpr unsigned char kBlinkBit = 0x80;
+constexpr unsigned char kForegroundBits = 0x0F;
+constexpr unsigned char kBackgroundBits = 0x70;
+
+// No terminal can be asked what its cells hold, so the model starts as the
+// blank light grey on black screen of a freshly opened terminal.
+constexpr unsigned char kStartAttribute = 0x07;
+
+// 126 characters and CR LF fill the 128-byte typed-line buffer.
+constexpr int kMaximumLineLength = 126;
+
+}  // namespace
+
+Console::Console(Terminal& terminal)
+    : terminal_(terminal),
+      screen_(terminal.Columns(), terminal.Rows(), kStartAttribute),
+      attribute_(static_cast<unsigned char>(
+          screen_.At(screen_.CursorColumn(), screen_.CursorRow()).Attribute & ~kBlinkBit)) {}
+
+void Console::ClearScreen() {
+  for (int row = 1; row <= screen_.Rows(); ++row)
+    for (int column = 1; column <= screen_.Columns(); ++column) screen_.At(column, row) = Cell{' ', attribute_};
+  screen_.PlaceCursor(1, 1);
+  Show();
+}
+
+void Console::MoveCursor(int column, int row) {
+  if (column < 1 || column > screen_.Columns() || row < 1 || row > screen_.Rows()) return;
+  screen_.PlaceCursor(column, row);
+  Show();
+}
+
+void Console::ClearToEndOfLine() {
+  const int row = screen_.CursorRow();
+  for (int column = screen_.CursorColumn(); column <= screen_.Columns(); ++column)
+    screen_.At(column, row) = Cell{' ', attribute_};
+  Show();
+}
+
+void Console::SetTextColour(int colour) {
+  const unsigned char code = static_cast<unsigned char>(colour);
+  unsigned char foreground = code & kForegroundBits;
+  unsigned char blink = code >= 16 ? kBlinkBit : 0;
+  attribute_ = static_cast<unsigned char>((attribute_ & kBackgroundBits) | foreground | blink);
+}
+
+void Console::SetBackground(int colour) {
+  const unsigned char background = static_cast<unsigned char>(colour) & 0x07;
+  attribute_ = static_cast<unsigned char>((attribute_ & ~kBackgroundBits) | (background << 4));
+}
+
+void Console::WriteText(std::string_view text) {
+  for (char character : text) Put(static_cast<unsigned char>(character));
+  Show();
+  CheckBreak();
+}
+
+void Console::WriteInteger(int32_t value, int width) { WriteText(FormatInteger(value, width)); }
+
+void Console::WriteReal(long double value, int width, int decimals) {
+  WriteText(FormatReal(value, width, decimals));
+}
+
+void Console::NewLine() {
+  Put(kCarriageReturn);
+  Put(kLineFeed);
+  Show();
+  CheckBreak();
+}
+
+unsigned char Console::ReadKey() {
+  if (pendingKey_) {
+    const unsigned char code = *pendingKey_;
+    pendingKey_.reset();
+    CheckBreak();
+    return code;
+  }
+  // A break that came while the program was busy is the key this wait gets.
+  CheckBreak();
+  const KeyEvent event = terminal_.WaitKey();
+  unsigned char code = 0;
+  switch (event.kind) {
+    case KeyEvent::Kind::Break:
+      breakFlag_ = true;
+      break;
+    case KeyEvent::Kind::Character:
+      code = event.Code;
+      break;
+    case KeyEvent::Kind::Scan:
+      pendingKey_ = event.Code;
+      break;
+  }
+  CheckBreak();
+  return code;
+}
+
+std::string Console::ReadLine(int maximumLength) {
+  if (LineUsedUp()) EditLine();
+  std::string text;
+  for (; readPosition_ < lineLength_ && static_cast<int>(text.size()) < maximumLength; ++readPosition_)
+    text.push_back(static_cast<char>(line_[readPosition_]));
+  readPosition_ = lineLength_ + 2;
+  return text;
+}
+
+std::optional<long double> Console::ReadReal() {
+  for (;;) {
+    if (LineUsedUp()) EditLine();
+    // Blanks, control codes and line ends all separate tokens. Typed lines
+    // never hold the end-of-text code 26: the editor ignores Ctrl+Z.
+    if (line_[readPosition_] > 32) break;
+    ++readPosition_;
+  }
+  std::string token;
+  while (line_[readPosition_] > 32 && static_cast<int>(token.size()) < MaximumRealTokenLength)
+    token.push_back(static_cast<char>(line_[readPosition_++]));
+  readPosition_ = lineLength_ + 2;
+  return ParseReal(token);
+}
+
+void Console::Put(unsigned char character) {
+  int column = screen_.CursorColumn();
+  int row = screen_.CursorRow();
+  switch (character) {
+    case kCarriageReturn:
+      column = 1;
+      break;
+    case kLineFeed:
+      if (row == screen_.Rows())
+        Scroll();
+      else
+        ++row;
+      break;
+    case kBackspace:
+      if (column > 1) --column;
+      break;
+    case kBell:
+      // What was written before the bell is on the screen when it sounds.
+      Show();
+      terminal_.Beep();
+      break;
+    default:
+      screen_.At(column, row) = Cell{character, attribute_};
+      if (++column > screen_.Columns()) {
+        column = 1;
+        if (row == screen_.Rows())
+          Scroll();
+        else
+          ++row;
+      }
+      break;
+  }
+  screen_.PlaceCursor(column, row);
+}
+
+void Console::Scroll() {
+  const int columns = screen_.Columns();
+  const int rows = screen_.Rows();
+  for (int row = 1; row < rows; ++row)
+    for (int column = 1; column <= columns; ++column) screen_.At(column, row) = screen_.At(column, row + 1);
+  for (int column = 1; column <= columns; ++column) screen_.At(column, rows) = Cell{' ', attribute_};
+}
+
+void Console::Show() { terminal_.Show(screen_); }
+
+void Console::CheckBreak() {
+  if (!breakFlag_ && terminal_.BreakArrived()) breakFlag_ = true;
+  if (breakFlag_) Break();
+}
+
+void Console::Break() {
+  Put('^');
+  Put('C');
+  Put(kCarriageReturn);
+  Put(kLineFeed);
+  Show();
+  terminal_.Leave(255);
+  // The compiler cannot see that a virtual Leave never returns; an overrider
+  // that did would let the interrupted operation carry on.
+  std::exit(255);
+}
+
+bool Console::LineUsedUp() const { return lineLength_ < 0 || readPosition_ >= lineLength_ + 2; }
+
+void Console::EditLine() {
+  // The recall keys copy from the bytes the previous line left behind; a new
+  // line writes over them from the first position as it grows.
+  const int previousLength = lineLength_ < 0 ? 0 : lineLength_;
+  int length = 0;
+  lineLength_ = -1;
+  readPosition_ = 0;
+
+  auto append = [&](unsigned char character) {
+    line_[length++] = character;
+    Put(character);
+  };
+  auto erase = [&] {
+    --length;
+    Put(kBackspace);
+    Put(' ');
+    Put(kBackspace);
+  };
+  auto recall = [&] {
+    if (length >= previousLength || length >= kMaximumLineLength || line_[length] < 32) return false;
+    append(line_[length]);
+    return true;
+  };
+
+  for (;;) {
+    // A key without a character leaves its scan code pending; the editor
+    // wants neither code.
+    pendingKey_.reset();
+    const unsigned char key = ReadKey();
+    switch (key) {
+      case kCarriageReturn:
+        line_[length] = kCarriageReturn;
+        line_[length + 1] = kLineFeed;
+        lineLength_ = length;
+        Put(kCarriageReturn);
+        Put(kLineFeed);
+        Show();
+        return;
+      case kBackspace:
+      case kCtrlS:
+        if (length > 0) erase();
+        break;
+      case kEscape:
+      case kCtrlA:
+        while (length > 0) erase();
+        break;
+      case kCtrlD:
+        recall();
+        break;
+      case kCtrlF:
+        while (recall()) {
+        }
+        break;
+      default:
+        if (key >= 32 && length < kMaximumLineLength) append(key);
+        break;
+    }
+    Show();
+  }
+}
+
+}  // namespace velk

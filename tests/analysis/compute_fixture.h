@@ -1,0 +1,72 @@
+// The Compute command on the in-memory terminal, with tables in a private
+// temporary folder. At the key wait of the closing prompt the screen is kept
+// as a snapshot and a blank is typed.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "analysis/compute.h"
+#include "console/console.h"
+#include "console/memory_terminal.h"
+#include "tests/analysis/far_field_table.h"
+#include "tests/support/screen_text.h"
+
+namespace velk::testing {
+
+inline constexpr int kYellowOnBlack = 0x0E;
+inline constexpr int kLightRedOnBlack = 0x0C;
+
+class ComputeFixture : public ::testing::Test {
+ protected:
+  ComputeFixture() {
+    // Short, since the pattern file keeps only the first 79 characters of a name.
+    static int folders = 0;
+    folder_ = std::filesystem::temp_directory_path() /
+              ("velk-" + std::to_string(::getpid()) + "-" + std::to_string(++folders));
+    std::filesystem::create_directories(folder_);
+    terminal.OnKeyWait = [this]() -> KeyEvent {
+      snapshots.push_back(terminal.Shown());
+      return KeyEvent{KeyEvent::Kind::Character, ' '};
+    };
+  }
+  ~ComputeFixture() override { std::filesystem::remove_all(folder_); }
+
+  std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+
+  std::string Write(const std::string& name, const std::vector<std::string>& lines,
+                    const std::string& lineEnd = "\r\n") {
+    WriteLines(folder_ / name, lines, lineEnd);
+    return PathOf(name);
+  }
+
+  // One Compute command; the screen at its closing prompt.
+  Screen Compute(const std::string& fileName, long double sky = 200.0L, long double earth = 1000.0L) {
+    snapshots.clear();
+    RunCompute(console, fileName, sky, earth);
+    EXPECT_EQ(snapshots.size(), 1u) << "one key wait, the closing prompt";
+    return snapshots.empty() ? terminal.Shown() : snapshots.back();
+  }
+
+  const std::filesystem::path& Folder() const { return folder_; }
+
+  MemoryTerminal terminal;
+  Console console{terminal};
+  std::vector<Screen> snapshots;
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// The picture of a screen with only the given rows filled in (1-based).
+inline std::vector<std::string> Rows(std::initializer_list<std::pair<int, std::string>> filled) {
+  std::vector<std::string> rows(25);
+  for (const auto& [row, text] : filled) rows[row - 1] = text;
+  return rows;
+}
+
+}  // namespace velk::testing

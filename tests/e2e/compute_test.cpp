@@ -1,0 +1,108 @@
+// Menu key 4 in the real program: the results screen as the terminal shows
+// it, digit for digit the same as the in-memory run of compute_file, in its
+// colours; and the file-not-found lines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tests/analysis/far_field_table.h"
+#include "tests/e2e/pty_session.h"
+
+namespace velk::e2e {
+namespace {
+
+constexpr int kXtermYellow = 11;    // PC 14
+constexpr int kXtermLightRed = 9;   // PC 12
+constexpr int kXtermBlack = 0;
+constexpr const char* kContinue = "Press any key to continue.";
+constexpr const char* kMenuPrompt = "Please select option 1-6.";
+
+class ComputeOnTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/velk-e2e-compute-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  void StartAtMenu() {
+    session_ = std::make_unique<PtySession>(SessionOptions{directory_.string()});
+    ASSERT_TRUE(session_->WaitForRow(24, kContinue)) << session_->ScreenText();
+    session_->Type(" ");
+    ASSERT_TRUE(session_->WaitForRow(24, kMenuPrompt)) << session_->ScreenText();
+  }
+
+  // The rows compute_file prints for the same file, each ended by '\n'.
+  std::string InMemoryScreen(const std::filesystem::path& table) {
+    const std::string command = std::string(VELK_BINARY_DIR) + "/bench/compute_file " + table.string();
+    std::FILE* pipe = popen(command.c_str(), "r");
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0);
+    return text;
+  }
+
+  std::filesystem::path directory_;
+  std::unique_ptr<PtySession> session_;
+};
+
+TEST_F(ComputeOnTerminal, ShowsTheResultsScreenThenReturnsToTheMenu) {
+  // A beam at elevation 0, azimuth 0, falling off in every direction.
+  testing::TableSpec spec = testing::WithStep(2);
+  spec.gain = [](int e, int a) { return 12.0 - 0.2 * std::abs(e) - 0.1 * std::min(a, 360 - a); };
+  const std::filesystem::path table = directory_ / "3D.txt";
+  testing::WriteLines(table, testing::TableLines(spec));
+
+  StartAtMenu();
+  session_->Type("4");
+  ASSERT_TRUE(session_->WaitFor([&] {
+    return session_->RowText(24) == kContinue && session_->RowText(1).rfind("average gain = ", 0) == 0;
+  })) << session_->ScreenText();
+
+  EXPECT_EQ(session_->ScreenText(), InMemoryScreen(table));
+  EXPECT_EQ(session_->RowText(3), "elevation   pattern    loss     total        G/T");
+  EXPECT_EQ(session_->RowText(10).substr(0, 8), " 30 deg.");
+  for (int row = 1; row <= 24; ++row) {
+    if (row == 23) continue;
+    const int expected = row == 10 ? kXtermLightRed : kXtermYellow;
+    for (int column : {1, 3, 9, 40, 51}) {
+      if (session_->Cell(column, row).text == " " && row < 4) continue;
+      EXPECT_EQ(session_->Cell(column, row).foreground, expected) << column << "," << row;
+    }
+    EXPECT_EQ(session_->Cell(80, row).background, kXtermBlack) << row;
+  }
+  EXPECT_EQ(session_->CursorColumn(), 27);
+  EXPECT_EQ(session_->CursorRow(), 24);
+
+  session_->Type("x");
+  EXPECT_TRUE(session_->WaitForRow(24, kMenuPrompt)) << session_->ScreenText();
+  session_->Type("6");
+  ASSERT_TRUE(session_->WaitExit().has_value());
+}
+
+TEST_F(ComputeOnTerminal, AMissingFileShowsTheFileNotFoundLines) {
+  StartAtMenu();
+  session_->Type("4");
+  ASSERT_TRUE(session_->WaitForRow(24, kContinue)) << session_->ScreenText();
+  EXPECT_EQ(session_->RowText(1), "Reading Far Field Pattern data.");
+  EXPECT_EQ(session_->RowText(2), "");
+  EXPECT_EQ(session_->RowText(3), "\"3D.txt\" file not found.");
+  EXPECT_EQ(session_->RowText(4), "");
+  EXPECT_EQ(session_->RowText(5), "Only 8+3 DOS filenames can be used.");
+  EXPECT_EQ(session_->Cell(1, 3).foreground, kXtermYellow);
+  EXPECT_EQ(session_->Cell(1, 5).foreground, kXtermLightRed);
+  EXPECT_EQ(session_->Cell(1, 24).foreground, kXtermYellow);
+
+  session_->Type("\r");
+  EXPECT_TRUE(session_->WaitForRow(24, kMenuPrompt)) << session_->ScreenText();
+}
+
+}  // namespace
+}  // namespace velk::e2e

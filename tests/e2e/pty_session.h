@@ -1,0 +1,96 @@
+// Runs the real velk binary in a pseudo-terminal and reads what a person
+// would see: the child's output goes into a libvterm screen of the same size,
+// whose cells (text, indexed colours, bold, blink) and cursor the tests read.
+// Waits are for screen content with a deadline, never fixed sleeps.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace velk::e2e {
+
+// The velk binary of this build.
+std::string VelkBinary();
+
+struct SessionOptions {
+  std::string workingDirectory = ".";
+  int columns = 80;
+  int rows = 25;
+  std::string term = "xterm-256color";
+};
+
+struct CellView {
+  std::string text;  // UTF-8, a blank for an empty cell
+  int foreground;    // indexed colour, or kDefaultColour / kRgbColour
+  int background;
+  bool bold;
+  bool blink;
+};
+
+inline constexpr int kDefaultColour = -1;
+inline constexpr int kRgbColour = -2;
+
+class PtySession {
+ public:
+  explicit PtySession(const SessionOptions& options = {});
+  ~PtySession();
+
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  void Type(std::string_view bytes);
+  void Signal(int signal);
+  // A new window size: the pty's (the child gets SIGWINCH) and the screen's.
+  void Resize(int columns, int rows);
+
+  // Feeds the child's output to the screen until the predicate holds or the
+  // deadline passes; answers whether it held.
+  bool WaitFor(const std::function<bool()>& predicate,
+               std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // Waits until a row (1-based) reads exactly this, trailing blanks ignored.
+  bool WaitForRow(int row, std::string_view text,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+  // The child's wait status once it has ended, or nothing by the deadline.
+  std::optional<int> WaitExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+  std::string RowText(int row) const;  // trailing blanks dropped
+  std::string ScreenText() const;      // every row, each ended by '\n'
+  CellView Cell(int column, int row) const;  // 1-based
+  int CursorColumn() const;
+  int CursorRow() const;
+  // The modes of the terminal's slave side, as a program on it sees them.
+  termios Modes() const;
+  pid_t Pid() const { return pid_; }
+
+ private:
+  void Pump(int timeoutMilliseconds);
+
+  int master_ = -1;
+  int slave_ = -1;  // kept open so the modes can be read after the child ends
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  int columns_;
+  int rows_;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+};
+
+// Runs velk with standard input from /dev/null and output to pipes.
+struct DetachedRun {
+  int status;  // wait status
+  std::string output;
+  std::string errors;
+};
+DetachedRun RunWithoutTerminal();
+
+}  // namespace velk::e2e

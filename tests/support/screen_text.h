@@ -1,0 +1,34 @@
+// Screens as text pictures for tests: a row's characters with trailing
+// blanks removed, and the attribute of a run of cells.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/screen.h"
+
+namespace velk::testing {
+
+inline std::string RowText(const Screen& screen, int row) {
+  std::string text;
+  for (int column = 1; column <= screen.Columns(); ++column) text += static_cast<char>(screen.At(column, row).Character);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// Every row, trailing blanks removed: compare with a vector of expected rows.
+inline std::vector<std::string> Picture(const Screen& screen) {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= screen.Rows(); ++row) rows.push_back(RowText(screen, row));
+  return rows;
+}
+
+// The attribute shared by the cells first..last of a row, or -1 when they differ.
+inline int RunAttribute(const Screen& screen, int row, int first, int last) {
+  int attribute = screen.At(first, row).Attribute;
+  for (int column = first + 1; column <= last; ++column)
+    if (screen.At(column, row).Attribute != attribute) return -1;
+  return attribute;
+}
+
+}  // namespace velk::testing
