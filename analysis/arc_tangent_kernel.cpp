@@ -1,29 +1,29 @@
 // ArcTangentKernel: arctan x for 0 <= x <= 1 in extended precision, from
 // + - * / only.
 //
-// Method: below 7/64, arctan x = x + x z A(z) with z = x^2 and A a degree-6
+// Method: below 7/64, arctan x = x + x z A(z) with z = x^2 and A a degree-7
 // polynomial. From 7/64 on, x is reduced to the nearest breakpoint c = k/64
 // (k = 7 ... 64): arctan x = arctan c + arctan t, t = (x - c) / (1 + x c),
 // |t| <= 1/128, and arctan t = t + t z B(z) with z = t^2 and B of degree 2.
 // arctan c is tabulated as two doubles, a high and a low part. x - c is exact (x lies
-// within a factor 2 of c); the rounding of 1 + x c is recovered exactly
-// (Fast2Sum) and corrects t to first order, so t carries little more than the
-// rounding of the division, half an ulp of t, at most 1/32 ulp of a result
-// of at least arctan(7/64). The sum arctan c + t is formed exactly (Fast2Sum,
+// within a factor 2 of c). The roundings of 1 + x c (recovered by Fast2Sum)
+// and of the division (its remainder, through an exact product) would reach
+// the result whole, up to 1/32 ulp of it each; both are recovered and carried
+// as a correction to t. The sum arctan c + t is formed exactly (Fast2Sum,
 // since |t| < arctan c) and only its last step rounds. Both polynomials are Remez
 // fits under the relative error of the result (tools/fit_elementary.py;
-// approximation errors 0.016 and 0.012 x 2^-64 relative).
+// approximation errors 0.00004 and 0.012 x 2^-64 relative).
 //
 // Coefficients whose terms stay below 2^-12 of the result are doubles (see
 // tools/fit_elementary.py): a double is multiplied straight from memory,
 // while an extended constant needs a load of its own, slower on the x87 than
 // the multiplication.
 //
-// Accuracy (tests/analysis/elementary_test.cpp, against quad precision on
-// about 430,000 points, uniform, log-uniform and at every switch of method
-// or table entry):
+// Accuracy against quad precision (tests/analysis/elementary_test.cpp on
+// 430,000 points, uniform, log-uniform and at every switch of method or
+// table entry, and once on 8 million uniform points):
 //   domain          max error found
-//   [0, 1]          0.530 ulp
+//   [0, 1]          0.511 ulp
 //
 // Special cases: ArcTangentKernel(0) = 0, ArcTangentKernel(x) = x for x so
 // small that x^3/3 is below half an ulp, and ArcTangentKernel(1) is pi/4
@@ -36,14 +36,15 @@
 namespace velk {
 namespace {
 
-// A(z) = kA0 + kA1 z + ... + kA6 z^6, for x < 7/64.
-constexpr long double kA0 = -3.33333333333333329927132e-1L;
-constexpr double kA1 = 1.99999999999991101562458e-1;
-constexpr double kA2 = -1.42857142850087576180229e-1;
-constexpr double kA3 = 1.11111108560416504964508e-1;
-constexpr double kA4 = -9.09086065040010243842872e-2;
-constexpr double kA5 = 7.68729607493489758285321e-2;
-constexpr double kA6 = -6.39854190814481416094139e-2;
+// A(z) = kA0 + kA1 z + ... + kA7 z^7, for x < 7/64.
+constexpr long double kA0 = -3.33333333333333333315263e-1L;
+constexpr long double kA1 = 1.99999999999999951145850e-1L;
+constexpr double kA2 = -1.42857142857097690891166e-1;
+constexpr double kA3 = 1.11111111090912886845139e-1;
+constexpr double kA4 = -9.09090859100890463784239e-2;
+constexpr double kA5 = 7.69223553585671876442476e-2;
+constexpr double kA6 = -6.66061435815627489454016e-2;
+constexpr double kA7 = 5.60814807041016480382289e-2;
 
 // B(z) = kB0 + kB1 z + kB2 z^2, for |t| <= 1/128.
 constexpr double kB0 = -3.33333333333326986558376e-1;
@@ -55,7 +56,10 @@ constexpr int kBreakpoints = 64;                 // c = k / 64
 constexpr int kFirstBreakpoint = 7;              // c = 7/64, the nearest to 7/64
 // 1.5 x 2^63: a sum with it lies in [2^63, 2^64), where the ulp is 1, so
 // adding and subtracting it rounds to the nearest integer.
-constexpr long double kRoundingShift = 13835058055282163712.0L;
+constexpr double kRoundingShift = 13835058055282163712.0;
+// 2^32 + 1: multiplying by it splits a 64-bit significand into two halves
+// whose products are exact.
+constexpr double kSplitter = 4294967297.0;
 
 // Doubles, which load from memory as part of the addition, while an extended
 // constant costs a separate load slower than the arithmetic; high + low is
@@ -134,7 +138,7 @@ long double ArcTangentKernel(long double x) {
   if (x < kDirectLimit) {
     const long double z = x * x;
     const long double a =
-        kA0 + z * (kA1 + z * (kA2 + z * (kA3 + z * (kA4 + z * (kA5 + z * kA6)))));
+        kA0 + z * (kA1 + z * (kA2 + z * (kA3 + z * (kA4 + z * (kA5 + z * (kA6 + z * kA7))))));
     return x + x * z * a;
   }
   // Round 64 x (exact) to the nearest breakpoint; x >= 7/64 gives k >= 7.
@@ -146,9 +150,23 @@ long double ArcTangentKernel(long double x) {
   const long double denominator = 1.0L + product;
   // The rounding of 1 + x c, which would otherwise reach t whole.
   const long double denominatorError = (1.0L - denominator) + product;
-  const long double t = (x - c) / denominator;
+  const long double numerator = x - c;
+  const long double t = numerator / denominator;
+  // The remainder of the division, exact: t * denominator as a double-length
+  // product (Veltkamp halves), which lies within an ulp of the numerator.
+  const long double tSplit = t * kSplitter;
+  const long double tHigh = tSplit - (tSplit - t);
+  const long double tLow = t - tHigh;
+  const long double dSplit = denominator * kSplitter;
+  const long double dHigh = dSplit - (dSplit - denominator);
+  const long double dLow = denominator - dHigh;
+  const long double p = t * denominator;
+  const long double pError = ((tHigh * dHigh - p) + tHigh * dLow + tLow * dHigh) + tLow * dLow;
+  const long double remainder = (numerator - p) - pError;
+  // t + tError is the quotient by the unrounded 1 + x c to about 2^-128.
+  const long double tError = (remainder - t * denominatorError) / denominator;
   const long double z = t * t;
-  const long double tail = t * z * (kB0 + z * (kB1 + z * kB2)) - t * denominatorError;
+  const long double tail = t * z * (kB0 + z * (kB1 + z * kB2)) + tError;
   const long double sum = base.high + t;
   const long double sumError = t - (sum - base.high);
   return sum + ((base.low + sumError) + tail);

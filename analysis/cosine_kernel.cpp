@@ -8,15 +8,17 @@
 // exactly, and so is the rounding error of z = x * x itself (Dekker's split
 // of x into two 32-bit halves), which is added back both where z/2 and where
 // z^2 C(z) would carry it; with the small tail they are added below w, so
-// that only the final addition rounds at the scale of the result.
+// that only the final addition rounds at the scale of the result; w + tail
+// is itself formed by Fast2Sum.
 //
 // Coefficients whose terms stay below 2^-12 of the result are doubles (see
 // tools/fit_elementary.py): a double is multiplied straight from memory,
 // while an extended constant needs a load of its own, slower on the x87 than
 // the multiplication.
 //
-// Accuracy (tests/analysis/elementary_test.cpp, against quad precision on
-// about 400,000 points, uniform, log-uniform and at the ends):
+// Accuracy against quad precision (tests/analysis/elementary_test.cpp on
+// 400,000 points, uniform, log-uniform and at the ends, and once on 4 million
+// uniform points):
 //   domain          max error found
 //   [0, pi/4]       0.528 ulp
 //
@@ -57,7 +59,11 @@ long double CosineKernel(long double x) {
   // The rounding error of z reaches z/2 whole and z^2 C(z) doubled, by
   // 2 z zError C(z), of which the first term of C is enough.
   const long double small = ((1.0L - w) - halfZ) - zError * (0.5L - 2.0L * kC0 * z);
-  return w + (tail + small);
+  // w + tail is formed exactly (Fast2Sum, |tail| < w), so that its rounding
+  // and small's meet only in the final addition.
+  const long double sum = w + tail;
+  const long double sumError = tail - (sum - w);
+  return sum + (sumError + small);
 }
 
 }  // namespace velk

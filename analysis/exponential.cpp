@@ -24,11 +24,11 @@
 // while an extended constant needs a load of its own, slower on the x87 than
 // the multiplication.
 //
-// Accuracy (tests/analysis/elementary_test.cpp, against quad precision on
-// about 500,000 points, uniform, log-uniform and at the switches of table
-// entry and exponent):
+// Accuracy against quad precision (tests/analysis/elementary_test.cpp on
+// 500,000 points, uniform, log-uniform and at the switches of table entry
+// and exponent, and once on 9 million uniform points):
 //   domain                             max error found
-//   [-11355.1, ln(LDBL_MAX)], normal   0.511 ulp
+//   [-11355.1, ln(LDBL_MAX)], normal   0.515 ulp
 //   subnormal results                  0.503 ulp of the subnormal grid
 //
 // Special cases:

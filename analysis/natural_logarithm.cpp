@@ -24,11 +24,11 @@
 // while an extended constant needs a load of its own, slower on the x87 than
 // the multiplication.
 //
-// Accuracy (tests/analysis/elementary_test.cpp, against quad precision on
-// about 650,000 points, uniform, log-uniform over every binade, around 1
-// and at every switch of table entry):
+// Accuracy against quad precision (tests/analysis/elementary_test.cpp on
+// 650,000 points, uniform, log-uniform over every binade, around 1 and at
+// every switch of table entry, and once on 12 million points):
 //   domain                         max error found
-//   (0, +inf), subnormals included 0.504 ulp
+//   (0, +inf), subnormals included 0.508 ulp
 //
 // Special cases:
 //   NaturalLogarithm(NaN) = NaN, x < 0 (-inf included) gives NaN,

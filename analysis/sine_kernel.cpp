@@ -16,8 +16,9 @@
 // while an extended constant needs a load of its own, slower on the x87 than
 // the multiplication.
 //
-// Accuracy (tests/analysis/elementary_test.cpp, against quad precision on
-// about 400,000 points, uniform, log-uniform and at the ends):
+// Accuracy against quad precision (tests/analysis/elementary_test.cpp on
+// 400,000 points, uniform, log-uniform and at the ends, and once on 4 million
+// uniform points):
 //   domain          max error found
 //   [0, pi/4]       0.508 ulp
 //

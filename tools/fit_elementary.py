@@ -132,7 +132,7 @@ def remez(f, w, a, b, powers, iterations=40):
 DOUBLE_CONTRIBUTION = mpf(2) ** -12
 
 
-def fit_rounded(f, w, a, b, powers, fixed=()):
+def fit_rounded(f, w, a, b, powers, fixed=(), double_below=DOUBLE_CONTRIBUTION):
     """Remez fit whose coefficients are rounded one by one, each rounding
     followed by a refit of the rest; `fixed` gives leading coefficients that
     are set in advance (exact ones such as 1/2). Returns the coefficients and
@@ -149,7 +149,7 @@ def fit_rounded(f, w, a, b, powers, fixed=()):
         coeffs, _ = remez(g, w, a, b, powers[len(known):])
         p = powers[len(known)]
         reach = max(abs(w(t) * coeffs[0] * t ** p) for t in probe if t != 0)
-        if reach < DOUBLE_CONTRIBUTION:
+        if reach < double_below:
             with mp.workprec(53):
                 done.append(+coeffs[0])
             bits.append(53)
@@ -253,7 +253,9 @@ def arc_tangent():
 
     lim = ATAN_DIRECT_LIMIT ** 2
     powers = list(range(1, ATAN_DIRECT_TERMS + 1))
-    c = fit_rounded(f, w, lim * mpf("1e-6"), lim, powers)
+    # The second term, up to 2^-15 of the result, stays extended: rounded to
+    # a double it alone would cost 0.006 x 2^-64.
+    c = fit_rounded(f, w, lim * mpf("1e-6"), lim, powers, double_below=mpf(2) ** -16)
     emit("kA", c, max_error(f, w, 0, lim, c[0], powers))
     # atan t = t + t z B(z) for |t| <= 1/128 after the reduction
     # atan x = atan(k/64) + atan(t); error relative to atan(7/64), the
@@ -277,7 +279,7 @@ def arc_tangent():
     print()
 
 
-ATAN_DIRECT_TERMS = 7
+ATAN_DIRECT_TERMS = 8
 ATAN_REDUCED_TERMS = 3
 EXP_TABLE = 64
 EXP_TERMS = 5     # r^3 ... r^7

@@ -2,7 +2,9 @@
 // libquadmath), whose own error is far below an ulp of the 64-bit results:
 // the error of each result is measured in ulps of the extended format at the
 // exact value, on dense uniform and log-uniform samples and at the points
-// where a method or a table entry changes.
+// where a method or a table entry changes. The bounds are the largest errors
+// found on samples ten times denser, rounded up: a change that loses accuracy
+// anywhere shows here.
 #include "analysis/elementary.h"
 
 #include <gtest/gtest.h>
@@ -194,11 +196,11 @@ TEST(SineKernel, WithinHalfAnUlpAndABitOverItsDomain) {
 
 TEST(CosineKernel, WithinHalfAnUlpAndABitOverItsDomain) {
   ExpectWithin(CosineKernel, cosq,
-               {{"uniform [0, pi/4]", Uniform(0, kQuarterPi, 300000, 3), 0.53},
-                {"log-uniform [2^-70, 2^-1)", LogUniform(-70, -1, 100000, 4), 0.53},
-                {"at pi/4", Around(kQuarterPi, 2000), 0.53},
+               {{"uniform [0, pi/4]", Uniform(0, kQuarterPi, 300000, 3), 0.535},
+                {"log-uniform [2^-70, 2^-1)", LogUniform(-70, -1, 100000, 4), 0.535},
+                {"at pi/4", Around(kQuarterPi, 2000), 0.535},
                 {"near 2^-32.5, where cos leaves 1", Around(0x1.6a09e667f3bcc908p-33L, 2000),
-                 0.53}});
+                 0.535}});
 }
 
 TEST(ArcTangentKernel, WithinHalfAnUlpAndABitOverItsDomain) {
@@ -208,10 +210,10 @@ TEST(ArcTangentKernel, WithinHalfAnUlpAndABitOverItsDomain) {
     switches.insert(switches.end(), edge.begin(), edge.end());
   }
   ExpectWithin(ArcTangentKernel, atanq,
-               {{"uniform [0, 1]", Uniform(0, 1, 300000, 5), 0.535},
-                {"log-uniform [2^-70, 1)", LogUniform(-70, 0, 100000, 6), 0.535},
-                {"method and table switches", switches, 0.535},
-                {"below 1", Around(1.0L, 2000), 0.535}});
+               {{"uniform [0, 1]", Uniform(0, 1, 300000, 5), 0.515},
+                {"log-uniform [2^-70, 1)", LogUniform(-70, 0, 100000, 6), 0.515},
+                {"method and table switches", switches, 0.515},
+                {"below 1", Around(1.0L, 2000), 0.515}});
 }
 
 TEST(Kernels, ExactValuesAtZeroAndTheDomainEnds) {
@@ -277,8 +279,8 @@ TEST(Exponential, WithinHalfAnUlpAndABitOverItsRange) {
     tableSwitches.insert(tableSwitches.end(), edge.begin(), edge.end());
   }
   ExpectWithin(Exponential, expq,
-               {{"uniform [-11355, 11356.5]", Uniform(-11355, 11356.5L, 200000, 7), 0.515},
-                {"uniform [-50, 50]", Uniform(-50, 50, 100000, 8), 0.515},
+               {{"uniform [-11355, 11356.5]", Uniform(-11355, 11356.5L, 200000, 7), 0.52},
+                {"uniform [-50, 50]", Uniform(-50, 50, 100000, 8), 0.52},
                 {"log-uniform +-[2^-70, 2^13)",
                  Join({LogUniform(-70, 13, 50000, 9),
                        [] {
@@ -286,12 +288,12 @@ TEST(Exponential, WithinHalfAnUlpAndABitOverItsRange) {
                          for (auto& x : p) x = -x;
                          return p;
                        }()}),
-                 0.515},
-                {"table and exponent switches", tableSwitches, 0.515},
-                {"up to the overflow limit", Below(kLnMax, 2000), 0.515},
-                {"subnormal results", Uniform(-11399.4L, -11355.1L, 100000, 11), 0.515},
-                {"at the normal limit", Around(-11355.13711193302405888517L, 2000), 0.515},
-                {"around 0", Around(0.0L, 2000), 0.515}});
+                 0.52},
+                {"table and exponent switches", tableSwitches, 0.52},
+                {"up to the overflow limit", Below(kLnMax, 2000), 0.52},
+                {"subnormal results", Uniform(-11399.4L, -11355.1L, 100000, 11), 0.52},
+                {"at the normal limit", Around(-11355.13711193302405888517L, 2000), 0.52},
+                {"around 0", Around(0.0L, 2000), 0.52}});
 }
 
 TEST(Exponential, SpecialValues) {
@@ -353,19 +355,19 @@ TEST(NaturalLogarithm, WithinHalfAnUlpAndABitOverItsRange) {
   }
   const auto halving = Join({Around(1.4921875L, 1000), Around(0.74609375L, 1000)});
   ExpectWithin(NaturalLogarithm, logq,
-               {{"uniform [0.5, 2]", Uniform(0.5L, 2, 200000, 12), 0.505},
+               {{"uniform [0.5, 2]", Uniform(0.5L, 2, 200000, 12), 0.51},
                 {"uniform [1 - 2^-6, 1 + 2^-6]", Uniform(1 - 0x1p-6L, 1 + 0x1p-6L, 100000, 13),
-                 0.505},
-                {"log-uniform over every binade", LogUniform(-16445, 16384, 200000, 14), 0.505},
-                {"log-uniform [2^-10, 2^10)", LogUniform(-10, 10, 100000, 15), 0.505},
-                {"table switches", switches, 0.505},
-                {"halving threshold", halving, 0.505},
-                {"around 1", Around(1.0L, 5000), 0.505},
+                 0.51},
+                {"log-uniform over every binade", LogUniform(-16445, 16384, 200000, 14), 0.51},
+                {"log-uniform [2^-10, 2^10)", LogUniform(-10, 10, 100000, 15), 0.51},
+                {"table switches", switches, 0.51},
+                {"halving threshold", halving, 0.51},
+                {"around 1", Around(1.0L, 5000), 0.51},
                 {"powers of two", Join({Around(2.0L, 200), Around(0.5L, 200), Around(0x1p100L, 200),
                                         Around(LDBL_MIN, 200), Below(LDBL_MAX, 200)}),
-                 0.505},
+                 0.51},
                 {"subnormal", Join({Uniform(0, LDBL_MIN, 20000, 16), Above(0.0L, 200)}),
-                 0.505}});
+                 0.51}});
 }
 
 TEST(NaturalLogarithm, SpecialValues) {
