@@ -151,9 +151,12 @@ long double ArcTangentKernel(long double x) {
   // The rounding of 1 + x c, which would otherwise reach t whole.
   const long double denominatorError = (1.0L - denominator) + product;
   const long double numerator = x - c;
-  const long double t = numerator / denominator;
+  // One division: t through the reciprocal is off by an ulp or so more, and
+  // the remainder below recovers that too.
+  const long double reciprocal = 1.0L / denominator;
+  const long double t = numerator * reciprocal;
   // The remainder of the division, exact: t * denominator as a double-length
-  // product (Veltkamp halves), which lies within an ulp of the numerator.
+  // product (Veltkamp halves), which lies within two ulps of the numerator.
   const long double tSplit = t * kSplitter;
   const long double tHigh = tSplit - (tSplit - t);
   const long double tLow = t - tHigh;
@@ -164,7 +167,7 @@ long double ArcTangentKernel(long double x) {
   const long double pError = ((tHigh * dHigh - p) + tHigh * dLow + tLow * dHigh) + tLow * dLow;
   const long double remainder = (numerator - p) - pError;
   // t + tError is the quotient by the unrounded 1 + x c to about 2^-128.
-  const long double tError = (remainder - t * denominatorError) / denominator;
+  const long double tError = (remainder - t * denominatorError) * reciprocal;
   const long double z = t * t;
   const long double tail = t * z * (kB0 + z * (kB1 + z * kB2)) + tError;
   const long double sum = base.high + t;
