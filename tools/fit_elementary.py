@@ -18,7 +18,7 @@ measured by tests/analysis/elementary_test.cpp.
 
 Usage: python3 tools/fit_elementary.py [sine|cosine|arctangent|exponential|logarithm]...
 prints the C++ blocks of the functions named (all of them by default), about
-a minute in all.  Needs python3-mpmath.
+a minute in all.  Needs mpmath (Debian: python3-mpmath); the build does not.
 """
 
 import sys

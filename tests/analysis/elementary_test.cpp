@@ -121,10 +121,10 @@ std::vector<long double> Around(long double p, int count) {
   return points;
 }
 
-// p and the `count` extended values below it.
+// The `count` extended values below p, and p, in increasing order.
 std::vector<long double> Below(long double p, int count) {
-  std::vector<long double> points;
-  for (int i = 0; i <= count; ++i, p = std::nextafter(p, -kInf)) points.push_back(p);
+  std::vector<long double> points(count + 1);
+  for (int i = count; i >= 0; --i, p = std::nextafter(p, -kInf)) points[i] = p;
   return points;
 }
 
@@ -189,7 +189,7 @@ TEST(SineKernel, WithinHalfAnUlpAndABitOverItsDomain) {
   ExpectWithin(SineKernel, sinq,
                {{"uniform [0, pi/4]", Uniform(0, kQuarterPi, 300000, 1), 0.51},
                 {"log-uniform [2^-70, 2^-1)", LogUniform(-70, -1, 100000, 2), 0.51},
-                {"at pi/4", Around(kQuarterPi, 2000), 0.51},
+                {"up to pi/4", Below(kQuarterPi, 4000), 0.51},
                 {"near 2^-k", Join({Around(0.5L, 500), Around(0.25L, 500), Around(0x1p-32L, 500)}),
                  0.51}});
 }
@@ -198,7 +198,7 @@ TEST(CosineKernel, WithinHalfAnUlpAndABitOverItsDomain) {
   ExpectWithin(CosineKernel, cosq,
                {{"uniform [0, pi/4]", Uniform(0, kQuarterPi, 300000, 3), 0.535},
                 {"log-uniform [2^-70, 2^-1)", LogUniform(-70, -1, 100000, 4), 0.535},
-                {"at pi/4", Around(kQuarterPi, 2000), 0.535},
+                {"up to pi/4", Below(kQuarterPi, 4000), 0.535},
                 {"near 2^-32.5, where cos leaves 1", Around(0x1.6a09e667f3bcc908p-33L, 2000),
                  0.535}});
 }
@@ -213,7 +213,7 @@ TEST(ArcTangentKernel, WithinHalfAnUlpAndABitOverItsDomain) {
                {{"uniform [0, 1]", Uniform(0, 1, 300000, 5), 0.515},
                 {"log-uniform [2^-70, 1)", LogUniform(-70, 0, 100000, 6), 0.515},
                 {"method and table switches", switches, 0.515},
-                {"below 1", Around(1.0L, 2000), 0.515}});
+                {"up to 1", Below(1.0L, 4000), 0.515}});
 }
 
 TEST(Kernels, ExactValuesAtZeroAndTheDomainEnds) {
@@ -247,12 +247,12 @@ TEST(Kernels, MonotonicWhereTheMethodOrTableEntryChanges) {
     int direction;
   };
   std::vector<Case> cases = {
-      {"SineKernel at pi/4", SineKernel, Around(kQuarterPi, 20000), +1},
-      {"SineKernel at 0", SineKernel, Around(0x1p-20L, 20000), +1},
-      {"CosineKernel at pi/4", CosineKernel, Around(kQuarterPi, 20000), -1},
+      {"SineKernel up to pi/4", SineKernel, Below(kQuarterPi, 40000), +1},
+      {"SineKernel near 2^-20", SineKernel, Around(0x1p-20L, 20000), +1},
+      {"CosineKernel up to pi/4", CosineKernel, Below(kQuarterPi, 40000), -1},
       {"CosineKernel near 2^-32.5", CosineKernel, Around(0x1.6a09e667f3bcc908p-33L, 20000), -1},
       {"ArcTangentKernel at 7/64", ArcTangentKernel, Around(0.109375L, 20000), +1},
-      {"ArcTangentKernel at 1", ArcTangentKernel, Around(1.0L, 20000), +1},
+      {"ArcTangentKernel up to 1", ArcTangentKernel, Below(1.0L, 40000), +1},
   };
   for (int k = 7; k < 64; ++k) {
     cases.push_back({"ArcTangentKernel between table entries", ArcTangentKernel,
