@@ -236,8 +236,8 @@ def cosine():
 
 
 ATAN_DIRECT_LIMIT = mpf(7) / 64   # below it the series is used directly
-ATAN_TABLE_STEP = 64              # breakpoints k/64 above it
-ATAN_FIRST_BREAKPOINT = 7         # the nearest breakpoint to 7/64 itself
+ATAN_TABLE_STEP = 256             # breakpoints k/256 above it
+ATAN_FIRST_BREAKPOINT = 28        # 7/64 itself
 ATAN_T_LIMIT = mpf(1) / (2 * ATAN_TABLE_STEP)  # |x - c|, and |t| below it
 
 
@@ -257,8 +257,8 @@ def arc_tangent():
     # a double it alone would cost 0.006 x 2^-64.
     c = fit_rounded(f, w, lim * mpf("1e-6"), lim, powers, double_below=mpf(2) ** -16)
     emit("kA", c, max_error(f, w, 0, lim, c[0], powers))
-    # atan t = t + t z B(z) for |t| <= 1/128 after the reduction
-    # atan x = atan(k/64) + atan(t); error relative to atan(7/64), the
+    # atan t = t + t z B(z) for |t| <= 1/512 after the reduction
+    # atan x = atan(k/256) + atan(t); error relative to atan(7/64), the
     # smallest result that the reduction serves.
     smallest = mpmath.atan(ATAN_DIRECT_LIMIT)
 

@@ -205,15 +205,15 @@ TEST(CosineKernel, WithinHalfAnUlpAndABitOverItsDomain) {
 
 TEST(ArcTangentKernel, WithinHalfAnUlpAndABitOverItsDomain) {
   std::vector<long double> switches = Around(0.109375L, 1000);  // polynomial to table
-  for (int k = 7; k < 64; ++k) {
-    const auto edge = Around((k + 0.5L) / 64, 200);  // one table entry to the next
+  for (int k = 28; k < 256; ++k) {
+    const auto edge = Around((k + 0.5L) / 256, 200);  // one table entry to the next
     switches.insert(switches.end(), edge.begin(), edge.end());
   }
   ExpectWithin(ArcTangentKernel, atanq,
-               {{"uniform [0, 1]", Uniform(0, 1, 300000, 5), 0.515},
-                {"log-uniform [2^-70, 1)", LogUniform(-70, 0, 100000, 6), 0.515},
-                {"method and table switches", switches, 0.515},
-                {"up to 1", Below(1.0L, 4000), 0.515}});
+               {{"uniform [0, 1]", Uniform(0, 1, 300000, 5), 0.51},
+                {"log-uniform [2^-70, 1)", LogUniform(-70, 0, 100000, 6), 0.51},
+                {"method and table switches", switches, 0.51},
+                {"up to 1", Below(1.0L, 4000), 0.51}});
 }
 
 TEST(Kernels, ExactValuesAtZeroAndTheDomainEnds) {
@@ -254,9 +254,9 @@ TEST(Kernels, MonotonicWhereTheMethodOrTableEntryChanges) {
       {"ArcTangentKernel at 7/64", ArcTangentKernel, Around(0.109375L, 20000), +1},
       {"ArcTangentKernel up to 1", ArcTangentKernel, Below(1.0L, 40000), +1},
   };
-  for (int k = 7; k < 64; ++k) {
+  for (int k = 28; k < 256; ++k) {
     cases.push_back({"ArcTangentKernel between table entries", ArcTangentKernel,
-                     Around((k + 0.5L) / 64, 2000), +1});
+                     Around((k + 0.5L) / 256, 2000), +1});
   }
   for (const Case& c : cases) {
     std::string where;
