@@ -41,7 +41,7 @@ constexpr double kC6 = 4.73990460318817630762206e-14;
 
 // 2^32 + 1: multiplying by it splits a 64-bit significand into two halves
 // whose products are exact.
-constexpr long double kSplitter = 4294967297.0L;
+constexpr double kSplitter = 4294967297.0;
 
 }  // namespace
 

@@ -41,8 +41,8 @@ constexpr double kR6 = -7.64892895849953828106171e-13;
 constexpr double kR7 = 2.87253499651679142262595e-15;
 
 // 2^44 + 1: x times it splits off the upper 20 significand bits of x.
-constexpr long double kSplitter = 17592186044417.0L;
-constexpr long double kExactPart = -0.15625L;  // -5/32
+constexpr double kSplitter = 17592186044417.0;
+constexpr double kExactPart = -0.15625;  // -5/32
 
 }  // namespace
 
