@@ -60,8 +60,8 @@ void ReadStepOneTable(benchmark::State& state, const std::string& path) {
       file.SkipLine();
       for (int azimuth = 0; azimuth < 360; ++azimuth) {
         benchmark::DoNotOptimize(file.ReadInteger());
-        file.ReadReal();
-        file.ReadReal();
+        file.SkipReal();
+        file.SkipReal();
         sum += file.ReadReal();
         file.SkipLine();
       }
