@@ -116,11 +116,21 @@ void AccumulateEntries(PatternSums& sums, const IntegrationTable& table, const S
     sums.TemperatureSums[i + 2] = s2;
     sums.TemperatureSums[i + 3] = s3;
   }
-  for (; i < kAntennaElevationCount; ++i) {
-    long double sum = sums.TemperatureSums[i];
-    for (int j = 0; j < slice.Count; ++j) sum = terms(j, table.Seen(slice.PatternAzimuths[j], i, e)) + sum;
-    sums.TemperatureSums[i] = sum;
+  // The last three side by side as well: one chain alone would wait on the
+  // latency of each of its additions.
+  static_assert(kAntennaElevationCount % 4 == 3);
+  long double s0 = sums.TemperatureSums[i];
+  long double s1 = sums.TemperatureSums[i + 1];
+  long double s2 = sums.TemperatureSums[i + 2];
+  for (int j = 0; j < slice.Count; ++j) {
+    const int16_t a = slice.PatternAzimuths[j];
+    s0 = terms(j, table.Seen(a, i, e)) + s0;
+    s1 = terms(j, table.Seen(a, i + 1, e)) + s1;
+    s2 = terms(j, table.Seen(a, i + 2, e)) + s2;
   }
+  sums.TemperatureSums[i] = s0;
+  sums.TemperatureSums[i + 1] = s1;
+  sums.TemperatureSums[i + 2] = s2;
 }
 
 }  // namespace
