@@ -108,16 +108,18 @@ bool ReadRows(Console& console, PatternFile& file, PatternSums& sums, const Inte
     if (ReportedInputError(console, file)) return false;
     file.SkipReal();
     if (ReportedInputError(console, file)) return false;
-    const long double gain = file.ReadReal();
-    if (ReportedInputError(console, file)) return false;
-    file.SkipLine();
 
     if (slice.Count == SliceSamples::kCapacity) {  // cannot happen with a step of 1 or more; stay in bounds
       AddSlice(sums, table, slice);
       slice.Count = 0;
     }
+    // The gain goes straight to its place: held in a variable across the
+    // calls below, it would be stored and loaded once more, and an extended
+    // real is slow to store. It counts only once Count takes it in.
+    slice.GainsDecibels[slice.Count] = file.ReadReal();
+    if (ReportedInputError(console, file)) return false;
+    file.SkipLine();
     slice.PatternAzimuths[slice.Count] = azimuth;
-    slice.GainsDecibels[slice.Count] = gain;
     ++slice.Count;
 
     azimuth = static_cast<int16_t>(azimuth + sums.StepSize);
