@@ -41,9 +41,9 @@ inline constexpr int kPlainDecimalDigits = 19;
 // it stopped. When DigitOrPoint is set and the stop is the token's end, the
 // token is a real of the syntax above that can neither overflow nor fail to
 // parse (it has no exponent, and a token holds at most 64 characters); its
-// value is ParseReal's, which PlainDecimalValue gives at once in the usual
-// case. Anything else (an exponent, a letter) stops the scan early, and the
-// token is then ParseReal's to judge.
+// value is ParseReal's, which PlainDecimalExactValue below gives at once in
+// the usual case. Anything else (an exponent, a letter) stops the scan early,
+// and the token is then ParseReal's to judge.
 inline const char* ScanPlainDecimal(const char* begin, const char* end, PlainDecimal& decimal) {
   // Locals, not the record's fields, carry the loop: the stores through the
   // reference would otherwise be made for every digit.
