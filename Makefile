@@ -37,7 +37,7 @@ test-sanitize: deps
 
 fuzz-build: deps
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DVELK_FUZZ=ON $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS) >/dev/null
 
 # Each target runs for FUZZ_SECONDS, all at once, from its committed seed
 # corpus; new inputs go to a scratch corpus in the build folder. A crash
