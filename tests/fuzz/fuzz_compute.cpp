@@ -38,11 +38,18 @@ class CountingTerminal : public velk::MemoryTerminal {
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
+// One file in a private folder for the whole run, removed when libFuzzer
+// exits at the end of its time.
+char gFolder[] = "/tmp/velk-fuzz-XXXXXX";
+
 const std::string& TablePath() {
   static const std::string path = [] {
-    char folder[] = "/tmp/velk-fuzz-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) std::abort();
-    return std::string(folder) + "/table.txt";
+    if (::mkdtemp(gFolder) == nullptr) std::abort();
+    std::atexit([] {
+      std::remove((std::string(gFolder) + "/table.txt").c_str());
+      ::rmdir(gFolder);
+    });
+    return std::string(gFolder) + "/table.txt";
   }();
   return path;
 }

@@ -5,10 +5,12 @@
 // the decimals, laid out in the fixed or the exponent form.
 //
 // Input: 10 bytes of an x87 extended value (little-endian), a byte of width
-// (signed) and a byte of decimals. Encodings the x87 never produces
-// (unnormals, pseudo-denormals, pseudo-infinities and pseudo-NaNs) are
-// brought to the canonical one with the same exponent field first: the
-// integer bit is set for a nonzero exponent and clear for a zero one.
+// (signed) and a byte of decimals. Every 10-byte pattern counts, also those
+// the x87 never produces: with a nonzero exponent field and the integer bit
+// clear (unnormals, pseudo-infinities, pseudo-NaNs) the x87 refuses the
+// operand as invalid, so they read as NAN; with a zero exponent field
+// (pseudo-denormals included) the value is below the normal range and has no
+// digits, like zero.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +70,8 @@ std::string Filled(std::string text, int width) {
 }
 
 std::string Reference(bool negative, int exponentField, uint64_t significand, int width, int decimals) {
+  const bool integerBit = (significand >> 63) != 0;
+  if (exponentField != 0 && !integerBit) return Filled("NAN", width);
   if (exponentField == 0x7fff) {
     if ((significand << 1) == 0) return Filled(negative ? "-INF" : "INF", width);
     return Filled("NAN", width);
@@ -162,11 +166,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int signAndExponent = bytes[8] | bytes[9] << 8;
   const bool negative = (signAndExponent & 0x8000) != 0;
   const int exponentField = signAndExponent & 0x7fff;
-  if (exponentField == 0)
-    significand &= ~(uint64_t{1} << 63);
-  else
-    significand |= uint64_t{1} << 63;
-  std::memcpy(bytes, &significand, 8);
   long double value = 0;
   std::memcpy(&value, bytes, sizeof bytes);
   const int width = static_cast<int8_t>(data[10]);
