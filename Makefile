@@ -1,6 +1,9 @@
-# The two commands of the README: `make run` and `make test`.
-# Extra CMake settings go in CMAKE_FLAGS, e.g. `make test CMAKE_FLAGS=-DVELK_WERROR=ON`.
+# The two commands of the README: `make run` and `make test`; for Windows,
+# `make windows` (build-windows/velk.exe) and `make test-windows`.
+# Extra CMake settings go in CMAKE_FLAGS, e.g. `make test CMAKE_FLAGS=-DVELK_WERROR=ON`;
+# `make test-sanitize` and `make fuzz` build in folders of their own.
 BUILD ?= build
+WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
@@ -11,7 +14,11 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := fuzz_tokens fuzz_compute fuzz_line_editor fuzz_write_real
 
-.PHONY: all deps build run test test-sanitize fuzz fuzz-build clean
+# The Windows tests run under wine in the build's own prefix; a persistent
+# wine server makes each start of a test program many times faster.
+WINE_ENV = WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+.PHONY: all deps build run test test-sanitize fuzz fuzz-build clean windows-deps windows test-windows
 
 all: build
 
@@ -45,5 +52,17 @@ fuzz-build: deps
 fuzz: fuzz-build
 	@FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/run-fuzzers $(FUZZ_TARGETS)
 
+windows-deps:
+	@scripts/install-windows-deps
+
+windows: windows-deps
+	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+test-windows: windows build
+	@$(WINE_ENV) /usr/lib/wine/wineserver -p 2>/dev/null || true
+	$(WINE_ENV) ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+	$(WINE_ENV) tests/windows/e2e.sh $(WINDOWS_BUILD) $(BUILD)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -4,14 +4,10 @@
 // cut by the end of a block is assembled in spill_ from both blocks.
 #include "console/pattern_file.h"
 
-#include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "console/number_syntax.h"
+#include "console/pattern_file_io.h"
 
 namespace velk {
 namespace {
@@ -31,28 +27,10 @@ bool PatternFile::Open(std::string_view name) {
   name = name.substr(0, kMaximumName);
   // A NUL would silently shorten the name and open some other file.
   if (name.find('\0') != std::string_view::npos) return false;
-  const std::string path(name);
+  const pattern_file_io::Handle file = pattern_file_io::OpenForReading(std::string(name));
+  if (file == pattern_file_io::kClosed) return false;
 
-  // O_NONBLOCK so that a FIFO without a writer cannot hang the open; the
-  // file type is checked on the descriptor itself, so nothing can be swapped
-  // in between the check and the reading.
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
-  struct stat status;
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return false;
-  }
-
-  fd_ = fd;
+  file_ = file;
   error_ = InputError{};
   buffer_.resize(kBlockSize);
   position_ = 0;
@@ -63,11 +41,9 @@ bool PatternFile::Open(std::string_view name) {
 }
 
 void PatternFile::Close() {
-  if (fd_ < 0) return;
-  // Not retried on EINTR: Linux has released the descriptor by then, and a
-  // second close could hit one opened meanwhile.
-  if (::close(fd_) != 0 && errno != EINTR) Fail(InputError::Kind::Read, {}, line_);
-  fd_ = -1;
+  if (file_ == pattern_file_io::kClosed) return;
+  if (!pattern_file_io::Close(file_)) Fail(InputError::Kind::Read, {}, line_);
+  file_ = pattern_file_io::kClosed;
   position_ = 0;
   count_ = 0;
   endOfFile_ = true;
@@ -81,11 +57,8 @@ void PatternFile::Fail(InputError::Kind kind, std::string_view token, int line) 
 }
 
 bool PatternFile::Refill() {
-  if (endOfFile_ || fd_ < 0) return false;
-  ssize_t n;
-  do {
-    n = ::read(fd_, buffer_.data(), buffer_.size());
-  } while (n < 0 && errno == EINTR);
+  if (endOfFile_ || file_ == pattern_file_io::kClosed) return false;
+  const std::ptrdiff_t n = pattern_file_io::Read(file_, buffer_.data(), buffer_.size());
   if (n <= 0) {
     if (n < 0) Fail(InputError::Kind::Read, {}, line_);
     endOfFile_ = true;

@@ -43,7 +43,7 @@ class PatternFile {
   unsigned char SkipChar();
   void Close();
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_ != -1; }
   bool Failed() const { return error_.kind != InputError::Kind::None; }
   const InputError& Error() const { return error_; }
 
@@ -62,7 +62,7 @@ class PatternFile {
   bool NextToken(size_t maximum, std::string_view& token);
   void Fail(InputError::Kind kind, std::string_view token, int line);
 
-  int fd_ = -1;
+  std::intptr_t file_ = -1;  // a pattern_file_io::Handle
   InputError error_;
   std::vector<unsigned char> buffer_;
   size_t position_ = 0;

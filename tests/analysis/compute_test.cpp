@@ -1,7 +1,15 @@
 #include "analysis/compute.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
@@ -12,11 +20,24 @@ namespace {
 
 using ComputeTest = ComputeFixture;
 
+#ifdef _WIN32
+// The process's open handles, found by asking after each small handle value
+// (handles are multiples of 4, handed out from the bottom); wine's
+// GetProcessHandleCount always answers 0.
+int OpenDescriptors() {
+  int count = 0;
+  DWORD flags;
+  for (ULONG_PTR value = 4; value < 4096; value += 4)
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
+  return count;
+}
+#else
 int OpenDescriptors() {
   int count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
   return count;
 }
+#endif
 
 // The file is looked up in the current folder, as the menu's name is.
 class InFolder {

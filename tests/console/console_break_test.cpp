@@ -2,11 +2,11 @@
 // key read with "^C", a line end and exit status 255. Each case runs in a
 // death test; the terminal prints the screen it was left with to stderr, where
 // the parent matches it.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -32,11 +32,6 @@ std::vector<std::string> Below(int emptyRows, std::string last) {
   return rows;
 }
 
-std::string Escaped(const std::string& text) {
-  static const std::regex special(R"([\^$.|?*+()\[\]{}\\])");
-  return std::regex_replace(text, special, R"(\$&)");
-}
-
 class ReportingTerminal : public MemoryTerminal {
  public:
   [[noreturn]] void Leave(int status) override {
@@ -56,7 +51,10 @@ struct Case {
 
 void ExpectBreak(const Case& c) {
   SCOPED_TRACE(c.name);
-  const std::string expected = "(^|\n)" + Escaped(Report(c.rows, c.column, c.row)) + "\n$";
+  // The report is the last line of the child's stderr. A matcher rather
+  // than a regular expression: GoogleTest's own on Windows knows no groups.
+  const std::string report = Report(c.rows, c.column, c.row) + "\n";
+  const auto expected = ::testing::AnyOf(::testing::StrEq(report), ::testing::EndsWith("\n" + report));
   EXPECT_EXIT(
       {
         ReportingTerminal terminal;

@@ -3,10 +3,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -18,9 +21,20 @@ namespace fs = std::filesystem;
 class PatternFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    // MinGW has no mkdtemp; a name taken by another run is simply passed by.
+    for (unsigned attempt = std::random_device{}();; ++attempt) {
+      const fs::path candidate = fs::temp_directory_path() / ("velk-pattern-" + std::to_string(attempt));
+      if (fs::create_directory(candidate)) {
+        directory_ = candidate;
+        break;
+      }
+    }
+#else
     std::string pattern = (fs::temp_directory_path() / "velk-pattern-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     directory_ = pattern;
+#endif
   }
   void TearDown() override { fs::remove_all(directory_); }
 
@@ -212,6 +226,9 @@ TEST_F(PatternFileTest, LargeTableReadsEveryToken) {
   EXPECT_FALSE(file.Failed());
 }
 
+// Devices, pipes and the descriptor count are the system's own; the Windows
+// ones are in windows_pattern_file_test.cpp.
+#ifndef _WIN32
 TEST_F(PatternFileTest, OnlyRegularFilesOpen) {
   const std::string fifo = (directory_ / "fifo").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -229,6 +246,8 @@ TEST_F(PatternFileTest, OnlyRegularFilesOpen) {
   const std::string path = Write("a.txt", "1");
   EXPECT_FALSE(file.Open(path + std::string(1, '\0') + "junk"));
 }
+
+#endif
 
 TEST_F(PatternFileTest, NameIsCutToSeventyNineCharacters) {
   const std::string prefix = (directory_ / "").string();
@@ -256,6 +275,7 @@ TEST_F(PatternFileTest, ReopensAfterCloseFromTheFirstByte) {
   EXPECT_FALSE(file.Failed());
 }
 
+#ifndef _WIN32
 TEST_F(PatternFileTest, DestructorClosesTheFile) {
   auto openDescriptors = [] {
     return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
@@ -269,6 +289,7 @@ TEST_F(PatternFileTest, DestructorClosesTheFile) {
   }
   EXPECT_EQ(openDescriptors(), before);
 }
+#endif
 
 }  // namespace
 }  // namespace velk

@@ -1,0 +1,29 @@
+// The few system calls a PatternFile makes, behind one seam so that the
+// file's token logic is shared by every system: posix_pattern_file_io.cpp
+// and windows_pattern_file_io.cpp implement them. The calls are made once
+// per open and once per 64 KiB block, so the seam costs the reading nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace velk::pattern_file_io {
+
+// A descriptor or a handle, whatever the system hands out.
+using Handle = std::intptr_t;
+inline constexpr Handle kClosed = -1;
+
+// Opens a regular file for reading from its first byte; kClosed for a name
+// that cannot be opened, and for anything that is not a regular file
+// (directories, devices, pipes), so that a read never blocks or never ends.
+Handle OpenForReading(const std::string& name);
+
+// Reads at most size bytes: their count, 0 at the end of the file, -1 after a
+// read error.
+std::ptrdiff_t Read(Handle file, unsigned char* buffer, std::size_t size);
+
+// False when the system reports a failure of the close.
+bool Close(Handle file);
+
+}  // namespace velk::pattern_file_io

@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# End-to-end tests of velk.exe under wine, in a tmux pane of 80 x 25: the
+# same keys go to the Linux build in a pane of its own, and every screen of
+# velk.exe must read exactly as the Linux one does; the Compute screen must
+# also be the 25 rows that compute_file gives for the same table.
+#
+#   tests/windows/e2e.sh WINDOWS_BUILD LINUX_BUILD
+#
+# WINEPREFIX is the Windows build's own unless set; a persistent wine server
+# (wineserver -p) makes each start of velk.exe fast, so one is started.
+set -euo pipefail
+
+windows_build=$(cd "${1:?usage: e2e.sh WINDOWS_BUILD LINUX_BUILD}" && pwd)
+linux_build=$(cd "${2:?usage: e2e.sh WINDOWS_BUILD LINUX_BUILD}" && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+export WINEPREFIX=${WINEPREFIX:-$windows_build/wine}
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineserver=/usr/lib/wine/wineserver
+[ -x "$wineserver" ] || wineserver=wineserver
+"$wineserver" -p 2>/dev/null || true  # fails when one is already running
+
+velk_exe=$windows_build/velk.exe
+velk_linux=$linux_build/velk
+compute_file=$linux_build/bench/compute_file
+for f in "$velk_exe" "$velk_linux" "$compute_file"; do
+  [ -x "$f" ] || { echo "e2e: missing $f" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+socket=velk-e2e-$$
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The table: the example of the repository, or one written here (step 3,
+# its largest gain at elevation 0 and azimuth 0).
+if [ -f "$source_dir/examples/3D.txt" ]; then
+  cp "$source_dir/examples/3D.txt" "$work/3D.txt"
+else
+  awk 'BEGIN {
+    for (i = 1; i <= 9; i++) printf "header line %d\r\n", i
+    for (e = -90; e <= 90; e += 3) {
+      printf "\r\n%-35s%d\r\n", "Elevation angle, degrees:", e
+      printf "  Azimuth    Vert dBi   Horiz dBi   Total dBi\r\n"
+      for (a = 0; a < 360; a += 3) {
+        d = a <= 180 ? a : 360 - a
+        g = 2.5 - 0.12 * (e < 0 ? -e : e) - 0.05 * d
+        printf "%9d %11.2f %11.2f %11.2f\r\n", a, -999.99, g, g
+      }
+      printf "\r\n"
+    }
+  }' > "$work/3D.txt"
+fi
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Panes "win" and "linux", each running its build in the table's folder and
+# printing its exit status when it ends.
+tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -s e2e -n win \
+  "cd '$work' && '$wine' '$velk_exe'; echo \"EXIT=\$?\"; sleep 3600"
+tmux -L "$socket" new-window -d -t e2e -n linux "cd '$work' && TERM=tmux-256color '$velk_linux'; echo \"EXIT=\$?\"; sleep 3600"
+tmux -L "$socket" set-option -g window-size manual >/dev/null
+tmux -L "$socket" resize-window -t e2e:win -x 80 -y 25
+tmux -L "$socket" resize-window -t e2e:linux -x 80 -y 25
+
+screen_of() { tmux -L "$socket" capture-pane -p -t "e2e:$1" | sed 's/ *$//'; }
+keys() {
+  local pane=$1
+  shift
+  tmux -L "$socket" send-keys -t "e2e:$pane" "$@"
+}
+both() {
+  keys win "$@"
+  keys linux "$@"
+}
+
+# Waits until row N (from 1) of a pane reads TEXT, trailing blanks ignored.
+wait_row() {
+  local pane=$1 row=$2 text=$3
+  for _ in $(seq 200); do
+    [ "$(screen_of "$pane" | sed -n "${row}p")" = "$text" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Both panes reach the same screen, which has TEXT on row N.
+same_screen() {
+  local what=$1 row=$2 text=$3
+  wait_row win "$row" "$text" || fail "$what: velk.exe row $row is not \"$text\""
+  wait_row linux "$row" "$text" || fail "$what: velk row $row is not \"$text\""
+  sleep 0.3  # the rest of the screen follows the same write
+  if ! diff <(screen_of linux) <(screen_of win) > "$work/diff"; then
+    fail "$what: velk.exe's screen differs from the Linux build's:"
+    cat "$work/diff" >&2
+  else
+    echo "ok: $what"
+  fi
+}
+
+same_screen "help page at start" 24 "Press any key to continue."
+wait_row win 2 "VELK 1.2   (April 23, 2006)" || fail "help page: no title on row 2"
+
+both x
+same_screen "menu after the help page" 24 "Please select option 1-6."
+menu_row12="  1. Far Field Pattern file = 3D.txt        Only 8+3 DOS filenames can be used."
+[ "$(screen_of win | sed -n 12p)" = "$menu_row12" ] || fail "menu: row 12 is not the default name and the note"
+# The note in light red, the menu in light cyan, both bright.
+colours=$(tmux -L "$socket" capture-pane -p -e -t e2e:win | sed -n 12p)
+case "$colours" in
+  *$'\e[91mOnly 8+3'*) echo "ok: note in light red" ;;
+  *) fail "menu: the note is not light red: $(printf '%q' "$colours")" ;;
+esac
+
+# Editing the sky temperature: a refused value, then 300.
+both 2
+same_screen "sky temperature field open" 13 "  2. Sky   Temperature [K]  ="
+both -l "0"
+both Enter
+sleep 0.5
+both -l "300"
+both Enter
+same_screen "sky temperature set to 300" 13 "  2. Sky   Temperature [K]  =  300.00"
+
+# The file name: Ctrl+C is an ordinary key (ignored by the line editor), and
+# Backspace and Esc edit the line.
+both 1
+sleep 0.5
+both -l "xyz"
+# Esc then a character at once reads as Alt+character to both terminals;
+# a typist's pause tells the Esc key.
+both Escape
+sleep 0.5
+both -l "3D.txQ"
+both BSpace
+both C-c
+both -l "t"
+both Enter
+same_screen "file name edited back to 3D.txt" 12 "$menu_row12"
+
+# A key without a character does nothing at the menu.
+both F1
+sleep 0.5
+same_screen "F1 at the menu" 24 "Please select option 1-6."
+
+# Compute with sky 300 and earth 1000: the results screen at its prompt.
+both 4
+same_screen "Compute results" 24 "Press any key to continue."
+if diff <("$compute_file" "$work/3D.txt" 300 1000) <(screen_of win) > "$work/diff"; then
+  echo "ok: Compute shows the 25 rows of compute_file"
+else
+  fail "Compute: velk.exe's results differ from compute_file's:"
+  cat "$work/diff" >&2
+fi
+
+both Space
+same_screen "menu after Compute" 24 "Please select option 1-6."
+both 5
+same_screen "help page from the menu" 24 "Press any key to continue."
+both Enter
+same_screen "menu after help" 24 "Please select option 1-6."
+
+# Quit: status 0, the menu stays on the screen.
+both 6
+wait_row win 24 "Please select option 1-6.EXIT=0" || fail "Quit: velk.exe did not end with status 0 behind the prompt"
+if [ "$(screen_of win | sed -n 12p)" = "$menu_row12" ]; then
+  echo "ok: Quit leaves the menu"
+else
+  fail "Quit: the menu is gone"
+fi
+
+# Not a console: one line on stderr and status 1.
+message=$(cd "$work" && "$wine" "$velk_exe" < /dev/null 2>&1 > /dev/null | tr -d '\r' || true)
+status=$(cd "$work" && { "$wine" "$velk_exe" < /dev/null > /dev/null 2>&1; echo $?; })
+if [ "$message" = "velk: needs an interactive terminal of at least 80 x 25 characters" ] && [ "$status" = 1 ]; then
+  echo "ok: refuses to run without a console"
+else
+  fail "no console: got \"$message\", status $status"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "e2e: $failures failure(s)" >&2
+  exit 1
+fi
+echo "e2e: velk.exe passed"
