@@ -1,14 +1,24 @@
 # The two commands of the README: `make run` and `make test`; for Windows,
 # `make windows` (build-windows/velk.exe) and `make test-windows`.
+# Extra CMake settings go in CMAKE_FLAGS, e.g. `make test CMAKE_FLAGS=-DVELK_WERROR=ON`;
+# `make test-sanitize` and `make fuzz` build in folders of their own.
 BUILD ?= build
 WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+# The sanitizer and fuzzing builds live in folders of their own, so that their
+# instrumented objects never mix with the ordinary build.
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := fuzz_tokens fuzz_compute fuzz_line_editor fuzz_write_real
 
 # The Windows tests run under wine in the build's own prefix; a persistent
 # wine server makes each start of a test program many times faster.
 WINE_ENV = WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-.PHONY: all deps build run test clean windows-deps windows test-windows
+.PHONY: all deps build run test test-sanitize fuzz fuzz-build clean windows-deps windows test-windows
 
 all: build
 
@@ -16,7 +26,7 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	@cmake -S . -B $(BUILD) >/dev/null
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -24,6 +34,23 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# detect_leaks stays on (the default); halt_on_error makes every report fatal.
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -DVELK_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=halt_on_error=1:abort_on_error=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+fuzz-build: deps
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DVELK_FUZZ=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS) >/dev/null
+
+# Each target runs for FUZZ_SECONDS, all at once, from its committed seed
+# corpus; new inputs go to a scratch corpus in the build folder. A crash
+# leaves its input as $(FUZZ_BUILD)/<target>/crash-* and fails the run.
+fuzz: fuzz-build
+	@FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/run-fuzzers $(FUZZ_TARGETS)
 
 windows-deps:
 	@scripts/install-windows-deps
@@ -38,4 +65,4 @@ test-windows: windows build
 	$(WINE_ENV) tests/windows/e2e.sh $(WINDOWS_BUILD) $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

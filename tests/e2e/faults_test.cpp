@@ -1,0 +1,226 @@
+// Faults from outside while the real program runs in a pseudo-terminal:
+// signals in the middle of a Compute, the break during one, the window
+// changing size over the results screen, pattern file names that are no
+// regular file, and a table removed between two Compute commands.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "tests/analysis/far_field_table.h"
+#include "tests/e2e/pty_session.h"
+
+namespace velk::e2e {
+namespace {
+
+using std::chrono::seconds;
+
+constexpr const char* kContinue = "Press any key to continue.";
+constexpr const char* kMenuPrompt = "Please select option 1-6.";
+constexpr const char* kReading = "Reading Far Field Pattern data.";
+
+// A sparse file of zeros: no line end anywhere, so the Compute spends its
+// whole time in the first SkipLine of the header, seconds for a gigabyte,
+// and writes nothing after its first line until it has read all of it.
+constexpr std::uintmax_t kLongReadBytes = std::uintmax_t{1} << 30;
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+// The modes of a pseudo-terminal that nothing has touched yet: the session
+// opens its own the same way, so these are the modes before velk starts,
+// taken without racing the child that changes them.
+termios FreshPtyModes() {
+  int master = -1;
+  int slave = -1;
+  termios modes{};
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
+    tcgetattr(slave, &modes);
+    close(slave);
+    close(master);
+  }
+  return modes;
+}
+
+class FaultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/velk-e2e-faults-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+  }
+  void TearDown() override {
+    session_.reset();
+    std::filesystem::remove_all(directory_);
+  }
+
+  void StartAtMenu() {
+    before_ = FreshPtyModes();
+    session_ = std::make_unique<PtySession>(SessionOptions{directory_.string()});
+    ASSERT_TRUE(session_->WaitForRow(24, kContinue)) << session_->ScreenText();
+    session_->Type(" ");
+    ASSERT_TRUE(session_->WaitForRow(24, kMenuPrompt)) << session_->ScreenText();
+  }
+
+  // Menu key 1 with the name typed and ended; back at the menu showing it.
+  void SetPatternFileName(const std::string& name) {
+    session_->Type("1" + name + "\r");
+    const std::string row = "  1. Far Field Pattern file = " + name;
+    ASSERT_TRUE(session_->WaitFor([&] {
+      return session_->RowText(12).compare(0, row.size(), row) == 0 && session_->RowText(24) == kMenuPrompt;
+    })) << session_->ScreenText();
+  }
+
+  // Menu key 4 on the long-reading file; returns once the Compute has shown
+  // its first line and the two line ends after it (a break noted before
+  // them would be acted on there), while it is still reading the header.
+  void StartLongCompute() {
+    std::filesystem::path big = directory_ / "big.txt";
+    { std::ofstream create(big); }
+    std::filesystem::resize_file(big, kLongReadBytes);
+    SetPatternFileName("big.txt");
+    session_->Type("4");
+    ASSERT_TRUE(session_->WaitFor([&] {
+      return session_->RowText(1) == kReading && session_->CursorColumn() == 1 && session_->CursorRow() == 3;
+    })) << session_->ScreenText();
+  }
+
+  void ExpectFileNotFound(const std::string& name) {
+    ASSERT_TRUE(session_->WaitForRow(24, kContinue, seconds(10))) << session_->ScreenText();
+    EXPECT_EQ(session_->RowText(1), kReading);
+    EXPECT_EQ(session_->RowText(3), "\"" + name + "\" file not found.");
+    EXPECT_EQ(session_->RowText(4), "");
+    EXPECT_EQ(session_->RowText(5), "Only 8+3 DOS filenames can be used.");
+  }
+
+  std::filesystem::path directory_;
+  std::unique_ptr<PtySession> session_;
+  termios before_{};
+};
+
+TEST_F(FaultsTest, EndingAndFatalSignalsDuringAComputeRestoreTheTerminal) {
+  for (int signal : {SIGTERM, SIGHUP, SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(strsignal(signal));
+    StartAtMenu();
+    StartLongCompute();
+    ASSERT_FALSE(SameModes(session_->Modes(), before_));  // raw while it reads
+    session_->Signal(signal);
+    std::optional<int> status = session_->WaitExit(seconds(30));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*status));
+    EXPECT_EQ(WTERMSIG(*status), signal);
+    EXPECT_TRUE(SameModes(session_->Modes(), before_));
+    // Ended in the middle of the reading: no progress line, no prompt.
+    EXPECT_EQ(session_->RowText(1), kReading);
+    EXPECT_EQ(session_->RowText(4), "");
+    EXPECT_EQ(session_->RowText(24), "");
+  }
+}
+
+// The break is acted on at the next write, the reading's progress line once
+// the header has been read: "^C" behind its label, then status 255.
+TEST_F(FaultsTest, TheBreakDuringAComputeEndsItAtTheNextWrite) {
+  struct Case {
+    const char* what;
+    bool signal;
+  };
+  for (const Case& c : {Case{"SIGINT", true}, Case{"the break key", false}}) {
+    SCOPED_TRACE(c.what);
+    StartAtMenu();
+    StartLongCompute();
+    if (c.signal)
+      session_->Signal(SIGINT);
+    else
+      session_->Type("\x1c");
+    std::optional<int> status = session_->WaitExit(seconds(60));
+    ASSERT_TRUE(status.has_value()) << session_->ScreenText();
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 255);
+    EXPECT_EQ(session_->RowText(4), "elevation = ^C");
+    EXPECT_EQ(session_->RowText(5), "");
+    EXPECT_EQ(session_->CursorColumn(), 1);
+    EXPECT_EQ(session_->CursorRow(), 5);
+    EXPECT_TRUE(SameModes(session_->Modes(), before_));
+  }
+}
+
+TEST_F(FaultsTest, ShrinkingAndGrowingOverTheResultsScreenRepaintsIt) {
+  testing::TableSpec spec = testing::WithStep(3);
+  spec.gain = [](int e, int a) { return 8.0 - 0.1 * std::abs(e) - 0.05 * std::min(a, 360 - a); };
+  testing::WriteLines(directory_ / "3D.txt", testing::TableLines(spec));
+  StartAtMenu();
+  session_->Type("4");
+  ASSERT_TRUE(session_->WaitFor([&] {
+    return session_->RowText(24) == kContinue && session_->RowText(1).rfind("average gain = ", 0) == 0;
+  })) << session_->ScreenText();
+  const std::string results = session_->ScreenText();
+
+  session_->Resize(79, 25);
+  ASSERT_TRUE(session_->WaitForRow(1, "VELK needs a terminal of at least 80 x 25 characters."))
+      << session_->ScreenText();
+  session_->Resize(80, 25);
+  ASSERT_TRUE(session_->WaitFor([&] { return session_->ScreenText() == results; })) << session_->ScreenText();
+  EXPECT_TRUE(session_->WaitFor([&] { return session_->CursorColumn() == 27 && session_->CursorRow() == 24; }));
+
+  // Still at the closing prompt: one key returns to the menu.
+  session_->Type("x");
+  EXPECT_TRUE(session_->WaitForRow(24, kMenuPrompt)) << session_->ScreenText();
+  session_->Type("6");
+  ASSERT_TRUE(session_->WaitExit().has_value());
+}
+
+// A directory, a FIFO without a writer (opening it for reading would block)
+// and a device of endless zeros: each one is a file that is not found, at
+// once, and the program goes on.
+TEST_F(FaultsTest, NamesOfWhatIsNoRegularFileAreNotFound) {
+  std::filesystem::create_directory(directory_ / "folder");
+  ASSERT_EQ(mkfifo((directory_ / "fifo.txt").c_str(), 0600), 0);
+  StartAtMenu();
+  for (const char* name : {"folder", "fifo.txt", "/dev/zero"}) {
+    SCOPED_TRACE(name);
+    SetPatternFileName(name);
+    session_->Type("4");
+    ExpectFileNotFound(name);
+    session_->Type(" ");
+    ASSERT_TRUE(session_->WaitForRow(24, kMenuPrompt)) << session_->ScreenText();
+  }
+  session_->Type("6");
+  std::optional<int> status = session_->WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+TEST_F(FaultsTest, ATableRemovedBetweenTwoComputesIsNotFoundTheSecondTime) {
+  testing::WriteLines(directory_ / "3D.txt", testing::TableLines(testing::WithStep(2)));
+  StartAtMenu();
+  session_->Type("4");
+  ASSERT_TRUE(session_->WaitFor([&] {
+    return session_->RowText(24) == kContinue && session_->RowText(1).rfind("average gain = ", 0) == 0;
+  })) << session_->ScreenText();
+  session_->Type(" ");
+  ASSERT_TRUE(session_->WaitForRow(24, kMenuPrompt)) << session_->ScreenText();
+
+  std::filesystem::remove(directory_ / "3D.txt");
+  session_->Type("4");
+  ExpectFileNotFound("3D.txt");
+  session_->Type(" ");
+  ASSERT_TRUE(session_->WaitForRow(24, kMenuPrompt)) << session_->ScreenText();
+  session_->Type("6");
+  ASSERT_TRUE(session_->WaitExit().has_value());
+}
+
+}  // namespace
+}  // namespace velk::e2e
