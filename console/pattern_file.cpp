@@ -4,8 +4,10 @@
 // cut by the end of a block is assembled in spill_ from both blocks.
 #include "console/pattern_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #include <emmintrin.h>
 
@@ -70,11 +72,12 @@ void PatternFile::Close() {
   endOfFile_ = true;
 }
 
-void PatternFile::Fail(InputError::Kind kind, std::string_view token, int line) {
+void PatternFile::Fail(InputError::Kind kind, std::string_view token, int64_t line) {
   if (error_.kind != InputError::Kind::None) return;
   error_.kind = kind;
   error_.Token = std::string(token);
-  error_.Line = line;
+  // Messages write the line as a 32-bit integer; beyond that it stays at the largest.
+  error_.Line = static_cast<int>(std::min<int64_t>(line, std::numeric_limits<int32_t>::max()));
 }
 
 bool PatternFile::Refill() {

@@ -68,7 +68,7 @@ class PatternFile {
   // at the next byte.
   std::string_view TakeRun(size_t maximum);
   bool FindShortToken(size_t& start, size_t& length) const;
-  void Fail(InputError::Kind kind, std::string_view token, int line);
+  void Fail(InputError::Kind kind, std::string_view token, int64_t line);
 
   std::intptr_t file_ = -1;  // a pattern_file_io::Handle
   InputError error_;
@@ -76,7 +76,9 @@ class PatternFile {
   size_t position_ = 0;
   size_t count_ = 0;
   bool endOfFile_ = false;
-  int line_ = 1;  // 1 + the CRs consumed so far
+  // 1 + the CRs consumed so far; 64 bits, since a file may hold more than
+  // 2^31 of them.
+  int64_t line_ = 1;
   // A token that straddles two blocks is assembled here.
   char spill_[64] = {};
 };

@@ -3,7 +3,6 @@
 // changing size over the results screen, pattern file names that are no
 // regular file, and a table removed between two Compute commands.
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -40,21 +39,6 @@ bool SameModes(const termios& a, const termios& b) {
          cfgetospeed(&a) == cfgetospeed(&b);
 }
 
-// The modes of a pseudo-terminal that nothing has touched yet: the session
-// opens its own the same way, so these are the modes before velk starts,
-// taken without racing the child that changes them.
-termios FreshPtyModes() {
-  int master = -1;
-  int slave = -1;
-  termios modes{};
-  if (openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
-    tcgetattr(slave, &modes);
-    close(slave);
-    close(master);
-  }
-  return modes;
-}
-
 class FaultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,8 +52,8 @@ class FaultsTest : public ::testing::Test {
   }
 
   void StartAtMenu() {
-    before_ = FreshPtyModes();
     session_ = std::make_unique<PtySession>(SessionOptions{directory_.string()});
+    before_ = session_->ModesAtStart();
     ASSERT_TRUE(session_->WaitForRow(24, kContinue)) << session_->ScreenText();
     session_->Type(" ");
     ASSERT_TRUE(session_->WaitForRow(24, kMenuPrompt)) << session_->ScreenText();

@@ -59,7 +59,7 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     session_ = std::make_unique<PtySession>(SessionOptions{"/tmp"});
-    before_ = session_->Modes();
+    before_ = session_->ModesAtStart();
   }
 
   // Start-up: the help page, then any key for the menu.

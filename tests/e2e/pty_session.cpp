@@ -65,6 +65,8 @@ PtySession::PtySession(const SessionOptions& options) : columns_(options.columns
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  // Taken before the child exists, so it cannot race velk's switch to raw mode.
+  tcgetattr(slave_, &modesAtStart_);
 
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");

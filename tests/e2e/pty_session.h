@@ -70,6 +70,8 @@ class PtySession {
   int CursorRow() const;
   // The modes of the terminal's slave side, as a program on it sees them.
   termios Modes() const;
+  // The modes the terminal had before velk started.
+  const termios& ModesAtStart() const { return modesAtStart_; }
   pid_t Pid() const { return pid_; }
 
  private:
@@ -79,6 +81,7 @@ class PtySession {
   int slave_ = -1;  // kept open so the modes can be read after the child ends
   pid_t pid_ = -1;
   std::optional<int> status_;
+  termios modesAtStart_{};
   int columns_;
   int rows_;
   VTerm* vterm_ = nullptr;
