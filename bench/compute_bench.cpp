@@ -29,9 +29,9 @@ class Tables {
   Tables() : folder_(std::filesystem::temp_directory_path() / ("velk-bench-" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(folder_);
     for (int step = 1; step <= 3; ++step) {
-      velk::testing::TableSpec spec = velk::testing::WithStep(step);
-      spec.gain = Gain;
-      velk::testing::WriteLines(PathOf(step), velk::testing::TableLines(spec));
+      velk::testing::TableLayout layout = velk::testing::WithStep(step);
+      layout.gain = Gain;
+      velk::testing::WriteLines(PathOf(step), velk::testing::TableLines(layout));
     }
   }
   ~Tables() { std::filesystem::remove_all(folder_); }

@@ -70,10 +70,10 @@ std::vector<size_t> LineStarts(const std::string& text) {
 
 TEST_F(ComputeFaultsTest, ATableCutAnywhereBeforeItsLastRowIsRefused) {
   for (int step : {3, 2}) {
-    const TableSpec spec = WithStep(step);
-    const std::string whole = Joined(TableLines(spec));
+    const TableLayout layout = WithStep(step);
+    const std::string whole = Joined(TableLines(layout));
     const std::vector<size_t> starts = LineStarts(whole);
-    const size_t lastRow = starts[RowLine(spec, 90, 360 - step)];
+    const size_t lastRow = starts[RowLine(layout, 90, 360 - step)];
     ASSERT_EQ(RowText(Compute(WriteBytes("whole.txt", whole)), 1).substr(0, 15), "average gain = ");
 
     // Every byte of the header, of the first slice's opening and first
@@ -82,12 +82,12 @@ TEST_F(ComputeFaultsTest, ATableCutAnywhereBeforeItsLastRowIsRefused) {
     // every 7th line of the last slice and of every 61st line (61 is prime
     // to every slice length, so these fall on every kind of row).
     std::vector<size_t> cuts;
-    const size_t firstSliceEnd = static_cast<size_t>(ElevationLine(spec, -90 + step));
-    const size_t lastSlice = static_cast<size_t>(ElevationLine(spec, 90));
-    const size_t rowBeforeLast = starts[RowLine(spec, 90, 360 - 2 * step)];
-    for (size_t at = 0; at < starts[RowLine(spec, -90, 3 * step)]; ++at) cuts.push_back(at);
-    for (size_t line = RowLine(spec, -90, 3 * step); starts[line] < rowBeforeLast; ++line) {
-      const bool elevationLine = (line - kTableHeaderLines) % SliceLines(spec) == 1;
+    const size_t firstSliceEnd = static_cast<size_t>(ElevationLine(layout, -90 + step));
+    const size_t lastSlice = static_cast<size_t>(ElevationLine(layout, 90));
+    const size_t rowBeforeLast = starts[RowLine(layout, 90, 360 - 2 * step)];
+    for (size_t at = 0; at < starts[RowLine(layout, -90, 3 * step)]; ++at) cuts.push_back(at);
+    for (size_t line = RowLine(layout, -90, 3 * step); starts[line] < rowBeforeLast; ++line) {
+      const bool elevationLine = (line - kTableHeaderLines) % SliceLines(layout) == 1;
       if (line < firstSliceEnd || elevationLine || (line >= lastSlice && line % 7 == 0) || line % 61 == 0)
         cuts.push_back(starts[line]);
     }
@@ -106,8 +106,8 @@ TEST_F(ComputeFaultsTest, ATableCutAnywhereBeforeItsLastRowIsRefused) {
 }
 
 TEST_F(ComputeFaultsTest, TheMessageOfACutNamesWhereTheTableStopped) {
-  const TableSpec spec = WithStep(3);
-  const std::vector<std::string> lines = TableLines(spec);
+  const TableLayout layout = WithStep(3);
+  const std::vector<std::string> lines = TableLines(layout);
   struct Case {
     int keptLines;
     int messageRow;
@@ -118,11 +118,11 @@ TEST_F(ComputeFaultsTest, TheMessageOfACutNamesWhereTheTableStopped) {
       // No rows at all: the 0 read at the end passes for the first row's
       // azimuth, and the second row's 0 is no step.
       {kTableHeaderLines + 3, 5, "Invalid step size = 0"},
-      {RowLine(spec, -90, 3), 5, "Invalid step size = 0"},
-      {RowLine(spec, -90, 6), 4, "Error at elevation = -90,  azimuth = 0"},
-      {RowLine(spec, 0, 0) - 2, 5, "Error at elevation = 0,  azimuth = 0"},  // the 0 line passes its check
-      {ElevationLine(spec, 30), 5, "Error at elevation = 30"},
-      {RowLine(spec, 90, 357), 5, "Error at elevation = 90,  azimuth = 0"},
+      {RowLine(layout, -90, 3), 5, "Invalid step size = 0"},
+      {RowLine(layout, -90, 6), 4, "Error at elevation = -90,  azimuth = 0"},
+      {RowLine(layout, 0, 0) - 2, 5, "Error at elevation = 0,  azimuth = 0"},  // the 0 line passes its check
+      {ElevationLine(layout, 30), 5, "Error at elevation = 30"},
+      {RowLine(layout, 90, 357), 5, "Error at elevation = 90,  azimuth = 0"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> kept(lines.begin(), lines.begin() + c.keptLines);

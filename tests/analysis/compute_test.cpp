@@ -86,9 +86,9 @@ TEST_F(ComputeTest, ClearsTheScreenInYellowOnBlackFirst) {
 }
 
 TEST_F(ComputeTest, ASecondComputeAfterAFailureReadsTheFileAgain) {
-  TableSpec spec = WithStep(3);
-  std::vector<std::string> lines = TableLines(spec);
-  lines[RowLine(spec, 30, 90)] = "  90   -3.01   -3.02   oops";
+  TableLayout layout = WithStep(3);
+  std::vector<std::string> lines = TableLines(layout);
+  lines[RowLine(layout, 30, 90)] = "  90   -3.01   -3.02   oops";
   const std::string path = Write("bad.txt", lines);
 
   const int before = OpenDescriptors();
@@ -97,10 +97,10 @@ TEST_F(ComputeTest, ASecondComputeAfterAFailureReadsTheFileAgain) {
   const Screen second = Compute(path);
   EXPECT_EQ(OpenDescriptors(), before);
   EXPECT_EQ(Picture(second), Picture(first));
-  EXPECT_EQ(RowText(second, 5), "Error in line " + std::to_string(RowLine(spec, 30, 90) + 1) + ": \"oops\" is not a number.");
+  EXPECT_EQ(RowText(second, 5), "Error in line " + std::to_string(RowLine(layout, 30, 90) + 1) + ": \"oops\" is not a number.");
 
   // And once the table is mended, the same file gives the report.
-  lines[RowLine(spec, 30, 90)] = RowText(90, 0.0);
+  lines[RowLine(layout, 30, 90)] = RowText(90, 0.0);
   Write("bad.txt", lines);
   EXPECT_EQ(RowText(Compute(path), 1).substr(0, 15), "average gain = ");
   EXPECT_EQ(OpenDescriptors(), before);

@@ -21,11 +21,11 @@ using FarFieldReaderTest = ComputeFixture;
 const std::string kReading = "Reading Far Field Pattern data.";
 const std::string kPrompt = "Press any key to continue.";
 
-using Edit = std::function<void(const TableSpec&, std::vector<std::string>&)>;
+using Edit = std::function<void(const TableLayout&, std::vector<std::string>&)>;
 
-void EraseSlice(const TableSpec& spec, std::vector<std::string>& lines, int elevation) {
-  const auto first = lines.begin() + (ElevationLine(spec, elevation) - 1);
-  lines.erase(first, first + SliceLines(spec));
+void EraseSlice(const TableLayout& layout, std::vector<std::string>& lines, int elevation) {
+  const auto first = lines.begin() + (ElevationLine(layout, elevation) - 1);
+  lines.erase(first, first + SliceLines(layout));
 }
 
 TEST_F(FarFieldReaderTest, RejectedTablesShowTheirMessageOnItsRow) {
@@ -37,67 +37,67 @@ TEST_F(FarFieldReaderTest, RejectedTablesShowTheirMessageOnItsRow) {
   };
   const Case cases[] = {
       {"first slice without the row for azimuth 7", 1,
-       [](const TableSpec& s, auto& lines) { lines.erase(lines.begin() + RowLine(s, -90, 7)); },
+       [](const TableLayout& s, auto& lines) { lines.erase(lines.begin() + RowLine(s, -90, 7)); },
        Rows({{1, kReading}, {3, "step size = 1"}, {4, "Error at elevation = -90,  azimuth = 8"}, {24, kPrompt}})},
       {"a later slice without a row", 2,
-       [](const TableSpec& s, auto& lines) { lines.erase(lines.begin() + RowLine(s, -86, 100)); },
+       [](const TableLayout& s, auto& lines) { lines.erase(lines.begin() + RowLine(s, -86, 100)); },
        Rows({{1, kReading},
              {3, "step size = 2"},
              {4, "elevation = -86"},
              {5, "Error at elevation = -86,  azimuth = 102"},
              {24, kPrompt}})},
-      {"without the slice for -86", 2, [](const TableSpec& s, auto& lines) { EraseSlice(s, lines, -86); },
+      {"without the slice for -86", 2, [](const TableLayout& s, auto& lines) { EraseSlice(s, lines, -86); },
        Rows({{1, kReading}, {3, "step size = 2"}, {4, "elevation = -86"}, {5, "Error at elevation = -86"}, {24, kPrompt}})},
       {"first slice for elevation 0", 2,
-       [](const TableSpec& s, auto& lines) {
+       [](const TableLayout& s, auto& lines) {
          for (int e = -2; e >= -90; e -= 2) EraseSlice(s, lines, e);
        },
        Rows({{1, kReading}, {4, "elevation = -90"}, {5, "Error at elevation = -90"}, {24, kPrompt}})},
       {"second row with azimuth 0", 2,
-       [](const TableSpec& s, auto& lines) { lines[RowLine(s, -90, 2)] = RowText(0, 0.0); },
+       [](const TableLayout& s, auto& lines) { lines[RowLine(s, -90, 2)] = RowText(0, 0.0); },
        Rows({{1, kReading}, {4, "elevation = -90"}, {5, "Invalid step size = 0"}, {24, kPrompt}})},
-      {"step 5", 5, [](const TableSpec&, auto&) {},
+      {"step 5", 5, [](const TableLayout&, auto&) {},
        Rows({{1, kReading}, {4, "elevation = -90"}, {5, "Invalid step size = 5"}, {24, kPrompt}})},
       {"first row with azimuth 1", 2,
-       [](const TableSpec& s, auto& lines) { lines[RowLine(s, -90, 0)] = RowText(1, 0.0); },
+       [](const TableLayout& s, auto& lines) { lines[RowLine(s, -90, 0)] = RowText(1, 0.0); },
        Rows({{1, kReading}, {4, "elevation = -90"}, {5, "Error at elevation = -90,  azimuth = 1"}, {24, kPrompt}})},
       {"cut before the last row", 3,
-       [](const TableSpec& s, auto& lines) { lines.resize(RowLine(s, 90, 180)); },
+       [](const TableLayout& s, auto& lines) { lines.resize(RowLine(s, 90, 180)); },
        Rows({{1, kReading}, {3, "step size = 3"}, {4, "elevation = 90"}, {5, "Error at elevation = 90,  azimuth = 0"},
              {24, kPrompt}})},
       {"cut before the slice for 30", 3,
-       [](const TableSpec& s, auto& lines) { lines.resize(ElevationLine(s, 30)); },
+       [](const TableLayout& s, auto& lines) { lines.resize(ElevationLine(s, 30)); },
        Rows({{1, kReading}, {3, "step size = 3"}, {4, "elevation = 30"}, {5, "Error at elevation = 30"}, {24, kPrompt}})},
       {"cut before the slice for 0: its check passes on the 0 of the end", 3,
-       [](const TableSpec& s, auto& lines) { lines.resize(ElevationLine(s, 0)); },
+       [](const TableLayout& s, auto& lines) { lines.resize(ElevationLine(s, 0)); },
        Rows({{1, kReading}, {3, "step size = 3"}, {4, "elevation = 0"}, {5, "Error at elevation = 0,  azimuth = 0"},
              {24, kPrompt}})},
       {"cut after the first row", 3,
-       [](const TableSpec& s, auto& lines) { lines.resize(RowLine(s, -90, 0) + 1); },
+       [](const TableLayout& s, auto& lines) { lines.resize(RowLine(s, -90, 0) + 1); },
        Rows({{1, kReading}, {4, "elevation = -90"}, {5, "Invalid step size = 0"}, {24, kPrompt}})},
       {"a gain that is no number", 2,
-       [](const TableSpec& s, auto& lines) { lines[RowLine(s, 0, 90)] = "  90     -3.01     -3.02       x.y"; },
+       [](const TableLayout& s, auto& lines) { lines[RowLine(s, 0, 90)] = "  90     -3.01     -3.02       x.y"; },
        Rows({{1, kReading},
              {3, "step size = 2"},
              {4, "elevation = 0"},
              {5, "Error in line " + std::to_string(RowLine(WithStep(2), 0, 90) + 1) + ": \"x.y\" is not a number."},
              {24, kPrompt}})},
       {"a dropped real beyond the extended range", 2,
-       [](const TableSpec& s, auto& lines) { lines[RowLine(s, 0, 90)] = "  90     1.2e4932     -3.02       0.00"; },
+       [](const TableLayout& s, auto& lines) { lines[RowLine(s, 0, 90)] = "  90     1.2e4932     -3.02       0.00"; },
        Rows({{1, kReading},
              {3, "step size = 2"},
              {4, "elevation = 0"},
              {5, "Error in line " + std::to_string(RowLine(WithStep(2), 0, 90) + 1) + ": \"1.2e4932\" is not a number."},
              {24, kPrompt}})},
       {"a second dropped real that is no number", 2,
-       [](const TableSpec& s, auto& lines) { lines[RowLine(s, -88, 4)] = "   4     -3.01     -3.0.2       0.00"; },
+       [](const TableLayout& s, auto& lines) { lines[RowLine(s, -88, 4)] = "   4     -3.01     -3.0.2       0.00"; },
        Rows({{1, kReading},
              {3, "step size = 2"},
              {4, "elevation = -88"},
              {5, "Error in line " + std::to_string(RowLine(WithStep(2), -88, 4) + 1) + ": \"-3.0.2\" is not a number."},
              {24, kPrompt}})},
       {"an azimuth with a decimal point", 3,
-       [](const TableSpec& s, auto& lines) { lines[RowLine(s, 45, 12)] = RowText(12, 0.0).replace(2, 2, "12.0"); },
+       [](const TableLayout& s, auto& lines) { lines[RowLine(s, 45, 12)] = RowText(12, 0.0).replace(2, 2, "12.0"); },
        Rows({{1, kReading},
              {3, "step size = 3"},
              {4, "elevation = 45"},
@@ -105,9 +105,9 @@ TEST_F(FarFieldReaderTest, RejectedTablesShowTheirMessageOnItsRow) {
              {24, kPrompt}})},
   };
   for (const Case& c : cases) {
-    const TableSpec spec = WithStep(c.step);
-    std::vector<std::string> lines = TableLines(spec);
-    c.edit(spec, lines);
+    const TableLayout layout = WithStep(c.step);
+    std::vector<std::string> lines = TableLines(layout);
+    c.edit(layout, lines);
     const Screen screen = Compute(Write("table.txt", lines));
     EXPECT_EQ(Picture(screen), c.picture) << c.what;
     EXPECT_EQ(RunAttribute(screen, 5, 1, 80), kYellowOnBlack) << c.what;
@@ -117,7 +117,7 @@ TEST_F(FarFieldReaderTest, RejectedTablesShowTheirMessageOnItsRow) {
 }
 
 TEST_F(FarFieldReaderTest, LineFeedsAloneAreNoLineEnds) {
-  const Screen screen = Compute(Write("unix.txt", TableLines(TableSpec{}), "\n"));
+  const Screen screen = Compute(Write("unix.txt", TableLines(TableLayout{}), "\n"));
   EXPECT_EQ(Picture(screen),
             Rows({{1, kReading}, {4, "elevation = -90"}, {5, "Error at elevation = -90"}, {24, kPrompt}}));
 }
@@ -136,9 +136,9 @@ TEST_F(FarFieldReaderTest, AReadErrorEndsTheReadingWithItsLine) {
 // and the progress lines stay on the screen.
 TEST_F(FarFieldReaderTest, ProgressOfACompleteTable) {
   for (int step : {1, 2, 3}) {
-    TableSpec spec = WithStep(step);
-    spec.gain = [](int e, int a) { return e == 6 && a == 0 ? 1.0 : 0.0; };
-    const Screen screen = Compute(Write("table.txt", TableLines(spec)));
+    TableLayout layout = WithStep(step);
+    layout.gain = [](int e, int a) { return e == 6 && a == 0 ? 1.0 : 0.0; };
+    const Screen screen = Compute(Write("table.txt", TableLines(layout)));
     EXPECT_EQ(Picture(screen),
               Rows({{1, kReading},
                     {3, "step size = " + std::to_string(step)},
@@ -150,7 +150,7 @@ TEST_F(FarFieldReaderTest, ProgressOfACompleteTable) {
 }
 
 TEST_F(FarFieldReaderTest, TablesThatDifferOnlyInWhatIsNotReadGiveTheSameScreen) {
-  TableSpec plain;
+  TableLayout plain;
   plain.gain = [](int e, int a) { return e == 0 && a == 0 ? 2.5 : -0.01 * (e < 0 ? -e : e) - 0.001 * a; };
   const Screen expected = Compute(Write("plain.txt", TableLines(plain)));
   ASSERT_EQ(RowText(expected, 1).substr(0, 15), "average gain = ");
@@ -162,9 +162,9 @@ TEST_F(FarFieldReaderTest, TablesThatDifferOnlyInWhatIsNotReadGiveTheSameScreen)
   const Case cases[] = {
       {"extra columns after the gain",
        [&] {
-         TableSpec spec = plain;
-         spec.rowTail = "    -7.50  123.4 more text";
-         return TableLines(spec);
+         TableLayout layout = plain;
+         layout.rowTail = "    -7.50  123.4 more text";
+         return TableLines(layout);
        }},
       {"text after the last slice",
        [&] {
@@ -211,9 +211,9 @@ TEST_F(FarFieldReaderTest, TablesThatDifferOnlyInWhatIsNotReadGiveTheSameScreen)
 
 // Every sample reaches AddSample once, in file order, with the gain as read.
 TEST_F(FarFieldReaderTest, HandsEverySampleOverInFileOrder) {
-  TableSpec spec;
-  spec.gain = [](int e, int a) { return (e == 0 && a == 0) ? 6.0 : -(e * e) / 400.0 - a / 90.0; };
-  const std::string path = Write("table.txt", TableLines(spec));
+  TableLayout layout;
+  layout.gain = [](int e, int a) { return (e == 0 && a == 0) ? 6.0 : -(e * e) / 400.0 - a / 90.0; };
+  const std::string path = Write("table.txt", TableLines(layout));
   const IntegrationTable table(150.0L, 2500.0L);
 
   PatternFile file;
@@ -227,7 +227,7 @@ TEST_F(FarFieldReaderTest, HandsEverySampleOverInFileOrder) {
   int samples = 0;
   for (int e = -90; e <= 90; e += 2) {
     for (int a = 0; a < 360; a += 2) {
-      const std::string row = RowText(a, spec.gain(e, a));
+      const std::string row = RowText(a, layout.gain(e, a));
       const long double gain = std::strtold(row.c_str() + row.rfind(' '), nullptr);
       AddSample(expected, table, static_cast<int16_t>(e), static_cast<int16_t>(a), gain);
       ++samples;
@@ -274,9 +274,9 @@ PatternSums ReadSums(Console& console, const std::string& path, const Integratio
 // plain table: each token reads as the nearest extended real, whichever road
 // the reading takes for it.
 TEST_F(FarFieldReaderTest, AwkwardSpellingsReadAsThePlainTable) {
-  TableSpec spec = WithStep(1);
-  spec.gain = [](int e, int a) { return e == 0 && a == 0 ? 9.5 : -0.01 * ((a * 37 + e * 11) % 3000); };
-  const std::vector<std::string> plain = TableLines(spec);
+  TableLayout layout = WithStep(1);
+  layout.gain = [](int e, int a) { return e == 0 && a == 0 ? 9.5 : -0.01 * ((a * 37 + e * 11) % 3000); };
+  const std::vector<std::string> plain = TableLines(layout);
 
   using Spell = std::function<std::string(double)>;
   auto printed = [](const char* format) {
@@ -313,11 +313,11 @@ TEST_F(FarFieldReaderTest, AwkwardSpellingsReadAsThePlainTable) {
   int n = 0;
   for (int e = -90; e <= 90; ++e) {
     for (int a = 0; a < 360; ++a, ++n) {
-      const double gain = spec.gain(e, a);
+      const double gain = layout.gain(e, a);
       std::string row = separators[n % 4] + azimuths[n % 4](a);
       const double values[] = {gain - 3.01, gain - 3.02, gain};
       for (int k = 0; k < 3; ++k) row += separators[(n / 4 + k) % 4] + reals[(n + 3 * k) % std::size(reals)](values[k]);
-      awkward[RowLine(spec, e, a)] = row;
+      awkward[RowLine(layout, e, a)] = row;
     }
   }
 

@@ -17,27 +17,27 @@ namespace velk::testing {
 
 inline constexpr int kTableHeaderLines = 9;
 
-struct TableSpec {
+struct TableLayout {
   int step = 2;
   std::function<double(int elevation, int azimuth)> gain = [](int, int) { return 0.0; };
   std::string rowTail;  // written after the third real of every row
 };
 
-inline TableSpec WithStep(int step) {
-  TableSpec spec;
-  spec.step = step;
-  return spec;
+inline TableLayout WithStep(int step) {
+  TableLayout layout;
+  layout.step = step;
+  return layout;
 }
 
-inline int RowsPerSlice(const TableSpec& spec) { return 360 / spec.step; }
-inline int SliceLines(const TableSpec& spec) { return RowsPerSlice(spec) + 4; }
+inline int RowsPerSlice(const TableLayout& layout) { return 360 / layout.step; }
+inline int SliceLines(const TableLayout& layout) { return RowsPerSlice(layout) + 4; }
 
 // Indexes into the list of lines (0-based).
-inline int ElevationLine(const TableSpec& spec, int elevation) {
-  return kTableHeaderLines + (elevation + 90) / spec.step * SliceLines(spec) + 1;
+inline int ElevationLine(const TableLayout& layout, int elevation) {
+  return kTableHeaderLines + (elevation + 90) / layout.step * SliceLines(layout) + 1;
 }
-inline int RowLine(const TableSpec& spec, int elevation, int azimuth) {
-  return ElevationLine(spec, elevation) + 2 + azimuth / spec.step;
+inline int RowLine(const TableLayout& layout, int elevation, int azimuth) {
+  return ElevationLine(layout, elevation) + 2 + azimuth / layout.step;
 }
 
 inline std::string ElevationLineText(int elevation) {
@@ -52,7 +52,7 @@ inline std::string RowText(int azimuth, double gain, const std::string& tail = "
   return text + tail;
 }
 
-inline std::vector<std::string> TableLines(const TableSpec& spec) {
+inline std::vector<std::string> TableLines(const TableLayout& layout) {
   std::vector<std::string> lines = {
       "Far field table for the analysis tests",
       "",
@@ -64,11 +64,11 @@ inline std::vector<std::string> TableLines(const TableSpec& spec) {
       "Units: dBi",
       "",
   };
-  for (int e = -90; e <= 90; e += spec.step) {
+  for (int e = -90; e <= 90; e += layout.step) {
     lines.push_back("");
     lines.push_back(ElevationLineText(e));
     lines.push_back(" Deg      V dB      H dB    Tot dB");
-    for (int a = 0; a < 360; a += spec.step) lines.push_back(RowText(a, spec.gain(e, a), spec.rowTail));
+    for (int a = 0; a < 360; a += layout.step) lines.push_back(RowText(a, layout.gain(e, a), layout.rowTail));
     lines.push_back("");
   }
   return lines;

@@ -169,9 +169,9 @@ TEST_F(ResultsReportTest, EqualSkyAndEarthOf290) {
 }
 
 TEST_F(ResultsReportTest, AGainBeyondTheExtendedRangeLeavesTheScreenComplete) {
-  TableSpec spec = WithStep(3);
-  spec.gain = [](int e, int a) { return e == 0 && a == 0 ? 50000.0 : 0.0; };
-  const Screen screen = Compute(Write("huge.txt", TableLines(spec)));
+  TableLayout layout = WithStep(3);
+  layout.gain = [](int e, int a) { return e == 0 && a == 0 ? 50000.0 : 0.0; };
+  const Screen screen = Compute(Write("huge.txt", TableLines(layout)));
   std::vector<std::string> expected = {
       "average gain =    INF  (  INF dBi),   maximum gain =    INF  (  INF dBi)",
       kHeading1,

@@ -55,10 +55,10 @@ class ComputeOnTerminal : public ::testing::Test {
 
 TEST_F(ComputeOnTerminal, ShowsTheResultsScreenThenReturnsToTheMenu) {
   // A beam at elevation 0, azimuth 0, falling off in every direction.
-  testing::TableSpec spec = testing::WithStep(2);
-  spec.gain = [](int e, int a) { return 12.0 - 0.2 * std::abs(e) - 0.1 * std::min(a, 360 - a); };
+  testing::TableLayout layout = testing::WithStep(2);
+  layout.gain = [](int e, int a) { return 12.0 - 0.2 * std::abs(e) - 0.1 * std::min(a, 360 - a); };
   const std::filesystem::path table = directory_ / "3D.txt";
-  testing::WriteLines(table, testing::TableLines(spec));
+  testing::WriteLines(table, testing::TableLines(layout));
 
   StartAtMenu();
   session_->Type("4");

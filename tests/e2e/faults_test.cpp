@@ -142,9 +142,9 @@ TEST_F(FaultsTest, TheBreakDuringAComputeEndsItAtTheNextWrite) {
 }
 
 TEST_F(FaultsTest, ShrinkingAndGrowingOverTheResultsScreenRepaintsIt) {
-  testing::TableSpec spec = testing::WithStep(3);
-  spec.gain = [](int e, int a) { return 8.0 - 0.1 * std::abs(e) - 0.05 * std::min(a, 360 - a); };
-  testing::WriteLines(directory_ / "3D.txt", testing::TableLines(spec));
+  testing::TableLayout layout = testing::WithStep(3);
+  layout.gain = [](int e, int a) { return 8.0 - 0.1 * std::abs(e) - 0.05 * std::min(a, 360 - a); };
+  testing::WriteLines(directory_ / "3D.txt", testing::TableLines(layout));
   StartAtMenu();
   session_->Type("4");
   ASSERT_TRUE(session_->WaitFor([&] {
