@@ -16,16 +16,6 @@ namespace {
 using namespace std::string_literals;
 using Rows = std::vector<std::string>;
 
-struct Cursor {
-  int column;
-  int row;
-  bool operator==(const Cursor&) const = default;
-};
-
-Cursor CursorOf(const MemoryTerminal& terminal) {
-  return {terminal.Shown().CursorColumn(), terminal.Shown().CursorRow()};
-}
-
 // A key wait with nothing typed is a fault of the test, not a reason to abort
 // the whole test program.
 void FailOnWait(MemoryTerminal& terminal) {

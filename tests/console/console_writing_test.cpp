@@ -15,16 +15,6 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-struct Cursor {
-  int column;
-  int row;
-  bool operator==(const Cursor&) const = default;
-};
-
-Cursor CursorOf(const MemoryTerminal& terminal) {
-  return {terminal.Shown().CursorColumn(), terminal.Shown().CursorRow()};
-}
-
 // Fills every row with its own letter in the current attribute.
 void FillRows(Console& console, int columns, int rows) {
   console.ClearScreen();

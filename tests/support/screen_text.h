@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/memory_terminal.h"
 #include "console/screen.h"
 
 namespace velk::testing {
@@ -29,6 +30,16 @@ inline int RunAttribute(const Screen& screen, int row, int first, int last) {
   for (int column = first + 1; column <= last; ++column)
     if (screen.At(column, row).Attribute != attribute) return -1;
   return attribute;
+}
+
+struct Cursor {
+  int column;
+  int row;
+  bool operator==(const Cursor&) const = default;
+};
+
+inline Cursor CursorOf(const MemoryTerminal& terminal) {
+  return {terminal.Shown().CursorColumn(), terminal.Shown().CursorRow()};
 }
 
 }  // namespace velk::testing
