@@ -59,8 +59,13 @@ windows: windows-deps
 	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
+# A fresh prefix is made once, before anything runs in parallel: test programs
+# started while wine is still creating it fail at random. wineboot also starts
+# wine's background services here, on /dev/null, so that none is started later
+# holding the output pipe of a test program, which ctest would wait on forever.
 test-windows: windows build
 	@$(WINE_ENV) /usr/lib/wine/wineserver -p 2>/dev/null || true
+	@$(WINE_ENV) /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1 || true
 	$(WINE_ENV) ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 	$(WINE_ENV) tests/windows/e2e.sh $(WINDOWS_BUILD) $(BUILD)
 
