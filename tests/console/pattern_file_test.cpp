@@ -1,4 +1,5 @@
 #include "console/pattern_file.h"
+#include "tests/console/scratch_folder.h"
 
 #include "console/number_syntax.h"
 
@@ -6,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -21,34 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PatternFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-#ifdef _WIN32
-    // MinGW has no mkdtemp; a name taken by another run is simply passed by.
-    for (unsigned attempt = std::random_device{}();; ++attempt) {
-      const fs::path candidate = fs::temp_directory_path() / ("velk-pattern-" + std::to_string(attempt));
-      if (fs::create_directory(candidate)) {
-        directory_ = candidate;
-        break;
-      }
-    }
-#else
-    std::string pattern = (fs::temp_directory_path() / "velk-pattern-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-#endif
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  std::string Write(const std::string& name, const std::string& content) {
-    const std::string path = (directory_ / name).string();
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
-
-  fs::path directory_;
-};
+using PatternFileTest = testing::ScratchFolderTest;
 
 TEST_F(PatternFileTest, IntegerLeavesTheLineEndUnread) {
   PatternFile file;

@@ -6,37 +6,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "console/pattern_file.h"
+#include "tests/console/scratch_folder.h"
 
 namespace velk {
 namespace {
 
 namespace fs = std::filesystem;
 
-class WindowsPatternFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (unsigned attempt = std::random_device{}();; ++attempt) {
-      const fs::path candidate = fs::temp_directory_path() / ("velk-windows-" + std::to_string(attempt));
-      if (fs::create_directory(candidate)) {
-        directory_ = candidate;
-        break;
-      }
-    }
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  std::string Write(const std::string& name, const std::string& content) {
-    const std::string path = (directory_ / name).string();
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
-
-  fs::path directory_;
-};
+using WindowsPatternFileTest = testing::ScratchFolderTest;
 
 TEST_F(WindowsPatternFileTest, DevicesDirectoriesAndMissingFilesDoNotOpen) {
   // A file of a device's name cannot even be made on Windows; these would
