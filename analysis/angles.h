@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "console/extended.h"
+#include "numbers/extended.h"
 
 namespace velk {
 

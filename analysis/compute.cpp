@@ -8,7 +8,7 @@
 #include "analysis/pattern_sums.h"
 #include "analysis/results_report.h"
 #include "console/colours.h"
-#include "console/pattern_file.h"
+#include "pattern_file/pattern_file.h"
 
 namespace velk {
 

@@ -2,7 +2,7 @@
 // from the same logarithm that converts back, so that 0 dB is exactly 1.
 #pragma once
 
-#include "console/extended.h"
+#include "numbers/extended.h"
 
 namespace velk {
 

@@ -4,7 +4,7 @@
 // exact values at multiples of half the stored pi do not depend on a library.
 #pragma once
 
-#include "console/extended.h"
+#include "numbers/extended.h"
 
 namespace velk {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/extended.h"
+#include "numbers/extended.h"
 
 namespace velk {
 

@@ -8,7 +8,7 @@
 #include "analysis/integration_table.h"
 #include "analysis/pattern_sums.h"
 #include "console/console.h"
-#include "console/pattern_file.h"
+#include "pattern_file/pattern_file.h"
 
 namespace velk {
 

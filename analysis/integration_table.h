@@ -11,7 +11,7 @@
 #include <bitset>
 #include <cstdint>
 
-#include "console/extended.h"
+#include "numbers/extended.h"
 
 namespace velk {
 

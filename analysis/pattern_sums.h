@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "analysis/integration_table.h"
-#include "console/extended.h"
+#include "numbers/extended.h"
 
 namespace velk {
 

@@ -10,7 +10,7 @@
 
 #include "analysis/compute.h"
 #include "console/console.h"
-#include "console/memory_terminal.h"
+#include "tests/support/memory_terminal.h"
 #include "tests/analysis/far_field_table.h"
 
 namespace {

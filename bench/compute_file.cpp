@@ -8,8 +8,8 @@
 
 #include "analysis/compute.h"
 #include "console/console.h"
-#include "console/memory_terminal.h"
-#include "console/number_syntax.h"
+#include "tests/support/memory_terminal.h"
+#include "numbers/number_syntax.h"
 
 namespace {
 

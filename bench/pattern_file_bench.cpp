@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "console/pattern_file.h"
+#include "pattern_file/pattern_file.h"
 
 namespace {
 

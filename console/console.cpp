@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
-#include "console/number_format.h"
-#include "console/number_syntax.h"
+#include "numbers/number_format.h"
+#include "numbers/number_syntax.h"
 
 namespace velk {
 

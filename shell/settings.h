@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/extended.h"
+#include "numbers/extended.h"
 
 namespace velk {
 

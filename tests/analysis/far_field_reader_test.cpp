@@ -10,7 +10,7 @@
 
 #include "analysis/integration_table.h"
 #include "analysis/pattern_sums.h"
-#include "console/pattern_file.h"
+#include "pattern_file/pattern_file.h"
 #include "tests/analysis/compute_fixture.h"
 
 namespace velk::testing {

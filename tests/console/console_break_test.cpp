@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/memory_terminal.h"
+#include "tests/support/memory_terminal.h"
 #include "tests/support/screen_text.h"
 
 namespace velk::testing {

@@ -14,7 +14,7 @@
 
 #include "analysis/compute.h"
 #include "console/console.h"
-#include "console/memory_terminal.h"
+#include "tests/support/memory_terminal.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/number_syntax.h"
+#include "numbers/number_syntax.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/memory_terminal.h"
-#include "console/number_format.h"
+#include "tests/support/memory_terminal.h"
+#include "numbers/number_format.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/memory_terminal.h"
+#include "tests/support/memory_terminal.h"
 #include "console/screen.h"
 
 namespace velk::testing {

@@ -1,0 +1,248 @@
+// The pattern file is read through one large block buffer and scanned in
+// place: separators are passed over and a token is taken as a view into the
+// block, so the usual token costs no copy and no call per byte. Only a token
+// cut by the end of a block is assembled in spill_ from both blocks.
+#include "pattern_file/pattern_file.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+
+#include <emmintrin.h>
+
+#include "numbers/number_syntax.h"
+#include "pattern_file/pattern_file_io.h"
+
+namespace velk {
+namespace {
+
+constexpr unsigned char kCarriageReturn = 13;
+constexpr unsigned char kLineFeed = 10;
+constexpr unsigned char kEndOfText = 26;
+
+bool IsSeparator(unsigned char c) { return c <= 32 && c != kEndOfText; }
+
+// A table is mostly runs of blanks between short tokens, so the scanning
+// looks at 16 bytes at once where a whole group lies in the block (SSE2 is
+// part of every x86-64). Bit k of a mask stands for the byte at p + k.
+constexpr ptrdiff_t kGroup = 16;
+
+__m128i LoadGroup(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+unsigned Equal(__m128i group, unsigned char c) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(group, _mm_set1_epi8(static_cast<char>(c)))));
+}
+
+// The bytes of code 32 or less: those that a saturating subtraction of 32
+// takes to zero.
+unsigned LowCodes(__m128i group) {
+  const __m128i rest = _mm_subs_epu8(group, _mm_set1_epi8(32));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(rest, _mm_setzero_si128())));
+}
+
+}  // namespace
+
+PatternFile::~PatternFile() { Close(); }
+
+bool PatternFile::Open(std::string_view name) {
+  Close();
+  name = name.substr(0, kMaximumName);
+  // A NUL would silently shorten the name and open some other file.
+  if (name.find('\0') != std::string_view::npos) return false;
+  const pattern_file_io::Handle file = pattern_file_io::OpenForReading(std::string(name));
+  if (file == pattern_file_io::kClosed) return false;
+
+  file_ = file;
+  error_ = InputError{};
+  buffer_.resize(kBlockSize);
+  position_ = 0;
+  count_ = 0;
+  endOfFile_ = false;
+  line_ = 1;
+  return true;
+}
+
+void PatternFile::Close() {
+  if (file_ == pattern_file_io::kClosed) return;
+  if (!pattern_file_io::Close(file_)) Fail(InputError::Kind::Read, {}, line_);
+  file_ = pattern_file_io::kClosed;
+  position_ = 0;
+  count_ = 0;
+  endOfFile_ = true;
+}
+
+void PatternFile::Fail(InputError::Kind kind, std::string_view token, int64_t line) {
+  if (error_.kind != InputError::Kind::None) return;
+  error_.kind = kind;
+  error_.Token = std::string(token);
+  // Messages write the line as a 32-bit integer; beyond that it stays at the largest.
+  error_.Line = static_cast<int>(std::min<int64_t>(line, std::numeric_limits<int32_t>::max()));
+}
+
+bool PatternFile::Refill() {
+  if (endOfFile_ || file_ == pattern_file_io::kClosed) return false;
+  const std::ptrdiff_t n = pattern_file_io::Read(file_, buffer_.data(), buffer_.size());
+  if (n <= 0) {
+    if (n < 0) Fail(InputError::Kind::Read, {}, line_);
+    endOfFile_ = true;
+    position_ = count_ = 0;
+    return false;
+  }
+  position_ = 0;
+  count_ = static_cast<size_t>(n);
+  return true;
+}
+
+bool PatternFile::PassSeparators() {
+  for (;;) {
+    if (!Fill()) return false;
+    const unsigned char* p = buffer_.data() + position_;
+    const unsigned char* end = buffer_.data() + count_;
+    while (end - p >= kGroup) {
+      const __m128i group = LoadGroup(p);
+      // The first byte above 32, or a 26, ends the separators; the bits
+      // above the group's 16 are set, so the count stops at 16.
+      const unsigned passed = static_cast<unsigned>(std::countr_zero(~LowCodes(group) | Equal(group, kEndOfText)));
+      // Without a popcnt instruction in the baseline a count costs a dozen
+      // instructions, and most runs hold no CR.
+      if (const unsigned returns = Equal(group, kCarriageReturn) & ((1u << passed) - 1)) line_ += std::popcount(returns);
+      p += passed;
+      if (passed < kGroup) {
+        position_ = static_cast<size_t>(p - buffer_.data());
+        return *p != kEndOfText;
+      }
+    }
+    while (p < end && IsSeparator(*p)) {
+      if (*p == kCarriageReturn) ++line_;
+      ++p;
+    }
+    position_ = static_cast<size_t>(p - buffer_.data());
+    if (p == end) continue;
+    return *p != kEndOfText;
+  }
+}
+
+std::string_view PatternFile::TakeRun(size_t maximum) {
+  const unsigned char* start = buffer_.data() + position_;
+  const size_t available = count_ - position_;
+  const size_t limit = available < maximum ? available : maximum;
+  size_t length = 0;
+  while (length < limit && start[length] > 32) ++length;
+  position_ += length;
+  if (length == maximum || position_ < count_) return std::string_view(reinterpret_cast<const char*>(start), length);
+
+  // The run reaches the end of the block: carry it over into the next one.
+  std::memcpy(spill_, start, length);
+  while (length < maximum && Fill() && buffer_[position_] > 32) spill_[length++] = static_cast<char>(buffer_[position_++]);
+  return std::string_view(spill_, length);
+}
+
+// The usual token of a table: fewer than 16 separators, none of them a CR or
+// a 26, then a run that ends before the 16 bytes after its start are over,
+// all inside the block. Such a token is found with one or two loads of 16
+// bytes, and whatever the reads do with it, the line count stays. Nothing is
+// taken; anything else is left to the general road, which starts again from
+// the same place.
+bool PatternFile::FindShortToken(size_t& start, size_t& length) const {
+  if (count_ - position_ < 2 * kGroup) return false;
+  const unsigned char* p = buffer_.data() + position_;
+  const __m128i group = LoadGroup(p);
+  const unsigned low = LowCodes(group);
+  const unsigned passed = static_cast<unsigned>(std::countr_zero(~low));  // at most 16
+  if (passed == kGroup || ((Equal(group, kCarriageReturn) | Equal(group, kEndOfText)) & ((1u << passed) - 1)) != 0)
+    return false;
+  unsigned run;
+  if (const unsigned after = low >> passed; after != 0) {
+    run = static_cast<unsigned>(std::countr_zero(after));
+  } else {
+    const unsigned ends = LowCodes(LoadGroup(p + passed));
+    if (ends == 0) return false;
+    run = static_cast<unsigned>(std::countr_zero(ends));
+  }
+  start = position_ + passed;
+  length = run;
+  return true;
+}
+
+int32_t PatternFile::ReadInteger() {
+  if (size_t start, length; FindShortToken(start, length)) {
+    // An optional sign and at most ten digits can be checked against the
+    // 32-bit range as they are; longer ones, leading zeros included, and "$"
+    // go the general way.
+    const unsigned char* p = buffer_.data() + start;
+    const unsigned char* end = p + length;
+    const bool negative = *p == '-';
+    if (negative || *p == '+') ++p;
+    if (p < end && end - p <= 10) {
+      uint64_t magnitude = 0;
+      for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p) magnitude = magnitude * 10 + (*p - '0');
+      if (p == end && magnitude <= (negative ? 2147483648u : 2147483647u)) {
+        position_ = start + length;
+        return static_cast<int32_t>(negative ? 0 - magnitude : magnitude);
+      }
+    }
+  }
+  if (!PassSeparators()) return 0;
+  const std::string_view token = TakeRun(MaximumIntegerTokenLength);
+  if (const std::optional<int32_t> parsed = ParseInteger(token)) return *parsed;
+  Fail(InputError::Kind::Format, token, line_);
+  return 0;
+}
+
+long double PatternFile::ReadReal() {
+  static_assert(sizeof spill_ >= MaximumRealTokenLength);
+  if (size_t start, length; FindShortToken(start, length)) {
+    const char* token = reinterpret_cast<const char*>(buffer_.data()) + start;
+    PlainDecimal decimal;
+    if (ScanPlainDecimal(token, token + length, decimal) == token + length && decimal.DigitOrPoint &&
+        PlainDecimalHasExactValue(decimal)) {
+      position_ = start + length;
+      return PlainDecimalExactValue(decimal);
+    }
+  }
+  if (!PassSeparators()) return 0.0L;
+  const std::string_view token = TakeRun(MaximumRealTokenLength);
+  if (const std::optional<long double> value = ParseReal(token)) return *value;
+  Fail(InputError::Kind::Format, token, line_);
+  return 0.0L;
+}
+
+void PatternFile::SkipReal() {
+  if (size_t start, length; FindShortToken(start, length)) {
+    // A plain decimal is a good real whatever its digits: with no exponent
+    // and fewer than 16 characters it lies far inside the extended range.
+    const char* token = reinterpret_cast<const char*>(buffer_.data()) + start;
+    if (IsPlainDecimal(token, token + length)) {
+      position_ = start + length;
+      return;
+    }
+  }
+  if (!PassSeparators()) return;
+  const std::string_view token = TakeRun(MaximumRealTokenLength);
+  if (!ParseReal(token)) Fail(InputError::Kind::Format, token, line_);
+}
+
+void PatternFile::SkipLine() {
+  while (Fill()) {
+    const unsigned char* p = buffer_.data() + position_;
+    const unsigned char* end = buffer_.data() + count_;
+    while (p < end && *p != kCarriageReturn && *p != kEndOfText) ++p;
+    position_ = static_cast<size_t>(p - buffer_.data());
+    if (p == end) continue;
+    if (*p == kEndOfText) return;
+    ++position_;
+    ++line_;
+    if (Fill() && buffer_[position_] == kLineFeed) ++position_;
+    return;
+  }
+}
+
+unsigned char PatternFile::SkipChar() {
+  if (!Fill()) return kEndOfText;
+  const unsigned char c = buffer_[position_++];
+  if (c == kCarriageReturn) ++line_;
+  return c;
+}
+
+}  // namespace velk

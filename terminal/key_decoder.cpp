@@ -1,0 +1,244 @@
+#include "terminal/key_decoder.h"
+
+#include <algorithm>
+
+#include "terminal/code_page_437.h"
+
+namespace velk {
+
+namespace {
+
+constexpr unsigned char kEsc = 27;
+
+KeyEvent Character(unsigned char code) { return {KeyEvent::Kind::Character, code}; }
+KeyEvent Scan(unsigned char code) { return {KeyEvent::Kind::Scan, code}; }
+
+enum Scans : unsigned char {
+  kF1 = 59, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10,
+  kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77,
+  kEnd = 79, kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83,
+  kF11 = 133, kF12 = 134, kShiftTab = 15,
+};
+
+struct Sequence {
+  const char* bytes;
+  unsigned char scan;
+};
+
+// Modifier forms (xterm's "\e[1;5A", "\e[3;2~", rxvt's "\e[5^") are brought
+// to the plain form before they are looked up, so only plain forms are here.
+constexpr Sequence kSequences[] = {
+    // ANSI cursor keys, and xterm's Home and End, in normal cursor mode.
+    {"\x1b[A", kUp}, {"\x1b[B", kDown}, {"\x1b[C", kRight}, {"\x1b[D", kLeft},
+    {"\x1b[H", kHome}, {"\x1b[F", kEnd},
+    // The same in application cursor mode (SS3), which some terminals keep on.
+    {"\x1bOA", kUp}, {"\x1bOB", kDown}, {"\x1bOC", kRight}, {"\x1bOD", kLeft},
+    {"\x1bOH", kHome}, {"\x1bOF", kEnd},
+    // xterm F1-F4 (SS3), and the CSI form its modified F1-F4 reduce to.
+    {"\x1bOP", kF1}, {"\x1bOQ", kF2}, {"\x1bOR", kF3}, {"\x1bOS", kF4},
+    {"\x1b[P", kF1}, {"\x1b[Q", kF2}, {"\x1b[R", kF3}, {"\x1b[S", kF4},
+    // VT220 editing keypad; 1 and 4 are Home and End on the Linux console and
+    // in screen/tmux, 7 and 8 in rxvt.
+    {"\x1b[1~", kHome}, {"\x1b[2~", kInsert}, {"\x1b[3~", kDelete}, {"\x1b[4~", kEnd},
+    {"\x1b[5~", kPageUp}, {"\x1b[6~", kPageDown}, {"\x1b[7~", kHome}, {"\x1b[8~", kEnd},
+    // VT220 function keys; 11-15 are F1-F5 in rxvt and old xterms.
+    {"\x1b[11~", kF1}, {"\x1b[12~", kF2}, {"\x1b[13~", kF3}, {"\x1b[14~", kF4},
+    {"\x1b[15~", kF5}, {"\x1b[17~", kF6}, {"\x1b[18~", kF7}, {"\x1b[19~", kF8},
+    {"\x1b[20~", kF9}, {"\x1b[21~", kF10}, {"\x1b[23~", kF11}, {"\x1b[24~", kF12},
+    // The Linux console's F1-F5.
+    {"\x1b[[A", kF1}, {"\x1b[[B", kF2}, {"\x1b[[C", kF3}, {"\x1b[[D", kF4}, {"\x1b[[E", kF5},
+    // rxvt's shifted (CSI, lower case) and controlled (SS3) cursor keys.
+    {"\x1b[a", kUp}, {"\x1b[b", kDown}, {"\x1b[c", kRight}, {"\x1b[d", kLeft},
+    {"\x1bOa", kUp}, {"\x1bOb", kDown}, {"\x1bOc", kRight}, {"\x1bOd", kLeft},
+    // Shift+Tab (back tab), a key without a character on a PC keyboard.
+    {"\x1b[Z", kShiftTab},
+};
+
+constexpr size_t kLongestSequence = 40;  // past this an unknown sequence is dropped
+
+bool IsParameterByte(unsigned char b) { return b >= 0x20 && b <= 0x3F; }
+
+bool AllDigits(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
+}
+
+// "\e[1;5A" -> "\e[A", "\e[5;3~" -> "\e[5~", "\e[5^" -> "\e[5~", "\eO5P" -> "\eOP".
+std::string PlainForm(std::string_view sequence) {
+  char introducer = sequence[1];
+  char final = sequence.back();
+  std::string_view parameters = sequence.substr(2, sequence.size() - 3);
+  if (introducer == 'O') return std::string("\x1bO") + final;
+  std::string_view first = parameters.substr(0, parameters.find(';'));
+  // rxvt marks Shift, Ctrl and both by the final byte instead of a parameter.
+  if ((final == '$' || final == '^' || final == '@') && !first.empty() && AllDigits(first)) final = '~';
+  if (final != '~' && first == "1") first = {};
+  return std::string("\x1b[") + std::string(first) + final;
+}
+
+}  // namespace
+
+unsigned char ScanCodeOfLetter(char letter) {
+  static constexpr const char* kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  static constexpr unsigned char kFirstScan[] = {16, 30, 44};
+  if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+  for (int row = 0; row < 3; ++row) {
+    std::string_view keys = kRows[row];
+    size_t at = keys.find(letter);
+    if (at != std::string_view::npos) return static_cast<unsigned char>(kFirstScan[row] + at);
+  }
+  return 0;
+}
+
+KeyDecoder::KeyDecoder(bool utf8) : utf8_(utf8) {
+  for (const Sequence& s : kSequences) table_.push_back({s.bytes, Scan(s.scan)});
+}
+
+void KeyDecoder::AddSequence(std::string_view bytes, KeyEvent key) {
+  if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != kEsc) return;
+  if (Find(bytes) != nullptr) return;
+  table_.push_back({std::string(bytes), key});
+}
+
+const KeyDecoder::Entry* KeyDecoder::Find(std::string_view bytes) const {
+  for (const Entry& e : table_) {
+    if (e.bytes == bytes) return &e;
+  }
+  return nullptr;
+}
+
+bool KeyDecoder::IsPrefix(std::string_view bytes) const {
+  for (const Entry& e : table_) {
+    if (e.bytes.size() > bytes.size() && std::string_view(e.bytes).substr(0, bytes.size()) == bytes) return true;
+  }
+  return false;
+}
+
+KeyDecoder::Result KeyDecoder::Feed(unsigned char byte, std::vector<KeyEvent>& keys) {
+  if (utf8Remaining_ > 0) return FeedUtf8(byte, keys);
+  if (discarding_) {
+    if (IsParameterByte(byte)) return Result::None;
+    discarding_ = false;
+    if (byte >= 0x20 && byte < 0x7F) return Result::None;  // its final byte
+    return FeedSingle(byte, keys);
+  }
+  if (!pending_.empty()) return FeedEscape(byte, keys);
+  return FeedSingle(byte, keys);
+}
+
+KeyDecoder::Result KeyDecoder::FeedSingle(unsigned char byte, std::vector<KeyEvent>& keys) {
+  if (byte == kEsc) {
+    pending_.assign(1, static_cast<char>(byte));
+    return Result::Partial;
+  }
+  if (byte >= 0x80) {
+    if (!utf8_) return Result::None;
+    if ((byte & 0xE0) == 0xC0) {
+      utf8Remaining_ = 1, codePoint_ = byte & 0x1F, codePointMinimum_ = 0x80;
+    } else if ((byte & 0xF0) == 0xE0) {
+      utf8Remaining_ = 2, codePoint_ = byte & 0x0F, codePointMinimum_ = 0x800;
+    } else if ((byte & 0xF8) == 0xF0) {
+      utf8Remaining_ = 3, codePoint_ = byte & 0x07, codePointMinimum_ = 0x10000;
+    } else {
+      return Result::None;  // a stray continuation byte
+    }
+    return Result::Partial;
+  }
+  switch (byte) {
+    case 28: keys.push_back({KeyEvent::Kind::Break, 0}); break;  // Ctrl+\, the break key
+    // Backspace sends DEL on most terminals and BS on some; either is the PC's 8.
+    case 127: keys.push_back(Character(8)); break;
+    // Enter is CR in raw mode, but a terminal in newline mode sends LF.
+    case 10: keys.push_back(Character(13)); break;
+    default: keys.push_back(Character(byte)); break;
+  }
+  return Result::Complete;
+}
+
+KeyDecoder::Result KeyDecoder::FeedUtf8(unsigned char byte, std::vector<KeyEvent>& keys) {
+  if ((byte & 0xC0) != 0x80) {
+    // A broken character: drop what came of it and take this byte afresh.
+    utf8Remaining_ = 0;
+    return Feed(byte, keys);
+  }
+  codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
+  if (--utf8Remaining_ > 0) return Result::Partial;
+  if (codePoint_ < codePointMinimum_) return Result::None;
+  if (auto code = UnicodeToCodePage437(codePoint_)) {
+    keys.push_back(Character(*code));
+    return Result::Complete;
+  }
+  return Result::None;
+}
+
+KeyDecoder::Result KeyDecoder::FeedEscape(unsigned char byte, std::vector<KeyEvent>& keys) {
+  if (byte < 0x20 || byte >= 0x7F) {
+    // A control byte ends any sequence, as it does on a VT terminal: after a
+    // lone Esc it is the Esc key then this key (Esc then Enter typed fast),
+    // inside a longer sequence that sequence is dropped. The byte itself is
+    // never swallowed, so a break key typed here still arrives.
+    bool loneEsc = pending_.size() == 1;
+    pending_.clear();
+    if (loneEsc && byte < 0x80) keys.push_back(Character(kEsc));
+    Result next = FeedSingle(byte, keys);
+    return loneEsc && byte < 0x80 ? Result::Complete : next;
+  }
+
+  pending_ += static_cast<char>(byte);
+  const Entry* exact = Find(pending_);
+  bool longer = IsPrefix(pending_);
+  if (exact != nullptr && !longer) {
+    keys.push_back(exact->key);
+    pending_.clear();
+    return Result::Complete;
+  }
+  if (longer) return Result::Partial;
+
+  char introducer = pending_[1];
+  if (pending_.size() == 2) {
+    if (introducer == '[' || introducer == 'O') return Result::Partial;
+    pending_.clear();
+    if (unsigned char scan = ScanCodeOfLetter(static_cast<char>(byte)); scan != 0) {
+      keys.push_back(Scan(scan));  // Alt+letter: the terminal sends Esc first
+      return Result::Complete;
+    }
+    return Result::None;  // Alt with another key: no key of ours
+  }
+
+  if (introducer == '[' || introducer == 'O') {
+    std::string_view parameters = std::string_view(pending_).substr(2, pending_.size() - 3);
+    bool rxvtFinal = byte == '$' && introducer == '[' && !parameters.empty() && AllDigits(parameters);
+    if (IsParameterByte(byte) && !rxvtFinal) {
+      if (pending_.size() < kLongestSequence) return Result::Partial;
+      pending_.clear();
+      discarding_ = true;
+      return Result::Partial;
+    }
+    std::string plain = PlainForm(pending_);
+    pending_.clear();
+    if (const Entry* e = Find(plain)) {
+      keys.push_back(e->key);
+      return Result::Complete;
+    }
+    return Result::None;
+  }
+  pending_.clear();
+  return Result::None;
+}
+
+void KeyDecoder::Timeout(std::vector<KeyEvent>& keys) {
+  discarding_ = false;
+  if (utf8Remaining_ > 0) {
+    utf8Remaining_ = 0;
+    return;
+  }
+  if (pending_ == "\x1b") {
+    keys.push_back(Character(kEsc));
+  } else if (pending_ == "\x1bO") {
+    keys.push_back(Scan(ScanCodeOfLetter('o')));  // Alt+O, not the start of SS3
+  } else if (const Entry* e = Find(pending_)) {
+    keys.push_back(e->key);
+  }
+  pending_.clear();
+}
+
+}  // namespace velk

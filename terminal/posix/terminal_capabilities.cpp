@@ -1,0 +1,134 @@
+#include "terminal/posix/terminal_capabilities.h"
+
+#include <curses.h>
+#include <term.h>
+
+namespace velk {
+
+namespace {
+
+struct CapabilityName {
+  Capability capability;
+  const char* name;      // terminfo name
+  const char* fallback;  // xterm's form, also in terminfo syntax
+};
+
+constexpr CapabilityName kCapabilities[] = {
+    {Capability::CursorAddress, "cup", "\x1b[%i%p1%d;%p2%dH"},
+    {Capability::ClearScreen, "clear", "\x1b[H\x1b[2J"},
+    {Capability::ClearToEndOfLine, "el", "\x1b[K"},
+    {Capability::ExitAttributes, "sgr0", "\x1b[m"},
+    {Capability::Foreground, "setaf", "\x1b[3%p1%dm"},
+    {Capability::Background, "setab", "\x1b[4%p1%dm"},
+    {Capability::Bold, "bold", "\x1b[1m"},
+    {Capability::Blink, "blink", "\x1b[5m"},
+    {Capability::CursorInvisible, "civis", "\x1b[?25l"},
+    {Capability::CursorNormal, "cnorm", "\x1b[?25h"},
+    {Capability::Bell, "bel", "\x07"},
+};
+static_assert(std::size(kCapabilities) == static_cast<size_t>(Capability::Count));
+
+// xterm's setaf for 16 colours: 8-15 as the bright forms 90-97.
+constexpr const char* kSixteenColourForeground = "\x1b[%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m";
+constexpr const char* kSixteenColourBackground = "\x1b[%?%p1%{8}%<%t4%p1%d%e10%p1%{8}%-%d%;m";
+
+struct KeyName {
+  const char* name;
+  unsigned char scan;
+};
+
+constexpr KeyName kKeyNames[] = {
+    {"kf1", 59},   {"kf2", 60},   {"kf3", 61},   {"kf4", 62},   {"kf5", 63},   {"kf6", 64},
+    {"kf7", 65},   {"kf8", 66},   {"kf9", 67},   {"kf10", 68},  {"kf11", 133}, {"kf12", 134},
+    {"khome", 71}, {"kcuu1", 72}, {"kpp", 73},   {"kcub1", 75}, {"kcuf1", 77}, {"kend", 79},
+    {"kcud1", 80}, {"knp", 81},   {"kich1", 82}, {"kdch1", 83}, {"kcbt", 15},
+};
+
+// tigetstr answers nullptr for an absent capability and (char*)-1 for a name
+// that is not a string capability; both mean "none".
+const char* TerminfoString(const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1) || *value == '\0') return nullptr;
+  return value;
+}
+
+// Padding ("$<5>") is for tputs' delays on real serial terminals; we send
+// strings whole, so it would arrive as text.
+std::string WithoutPadding(const char* text) {
+  std::string out;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = p + 2;
+      while (*end != '\0' && *end != '>') ++end;
+      if (*end == '>') {
+        p = end;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
+}  // namespace
+
+TerminalCapabilities TerminalCapabilities::Fallback(int colours) {
+  TerminalCapabilities caps;
+  for (const CapabilityName& c : kCapabilities) caps.strings_[static_cast<int>(c.capability)] = c.fallback;
+  caps.colours_ = colours;
+  if (colours >= 16) {
+    caps.strings_[static_cast<int>(Capability::Foreground)] = kSixteenColourForeground;
+    caps.strings_[static_cast<int>(Capability::Background)] = kSixteenColourBackground;
+  }
+  // Every terminal that takes these ANSI sequences today also fills erased
+  // cells with the current background.
+  caps.backColourErase_ = true;
+  return caps;
+}
+
+TerminalCapabilities TerminalCapabilities::FromTerminfo(int descriptor) {
+  int error = 0;
+  if (setupterm(nullptr, descriptor, &error) != OK) return Fallback();
+
+  TerminalCapabilities caps = Fallback();
+  caps.fromEntry_ = true;
+  for (const CapabilityName& c : kCapabilities) {
+    if (const char* value = TerminfoString(c.name)) {
+      caps.strings_[static_cast<int>(c.capability)] = WithoutPadding(value);
+    }
+  }
+  int colours = tigetnum(const_cast<char*>("colors"));
+  caps.colours_ = colours > 0 ? colours : 8;
+  caps.backColourErase_ = tigetflag(const_cast<char*>("bce")) > 0;
+  for (const KeyName& k : kKeyNames) {
+    if (const char* value = TerminfoString(k.name)) {
+      caps.keys_.push_back({value, {KeyEvent::Kind::Scan, k.scan}});
+    }
+  }
+  return caps;
+}
+
+const std::string& TerminalCapabilities::Get(Capability capability) const {
+  return strings_[static_cast<int>(capability)];
+}
+
+std::string TerminalCapabilities::Expand(Capability capability, int first, int second) const {
+  const char* result = tiparm(Get(capability).c_str(), first, second);
+  if (result != nullptr && *result != '\0') return WithoutPadding(result);
+  // An entry whose string tiparm cannot expand: the ANSI form still works.
+  return tiparm(kCapabilities[static_cast<int>(capability)].fallback, first, second);
+}
+
+std::string TerminalCapabilities::CursorTo(int column, int row) const {
+  return Expand(Capability::CursorAddress, row - 1, column - 1);
+}
+
+std::string TerminalCapabilities::Foreground(int ansiColour) const {
+  return Expand(Capability::Foreground, ansiColour);
+}
+
+std::string TerminalCapabilities::Background(int ansiColour) const {
+  return Expand(Capability::Background, ansiColour);
+}
+
+}  // namespace velk

@@ -1,0 +1,85 @@
+// The Windows side of PatternFile: what counts as a file that cannot be
+// opened there, names in the console's code page, sharing, and closing.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "pattern_file/pattern_file.h"
+#include "tests/support/scratch_folder.h"
+
+namespace velk {
+namespace {
+
+namespace fs = std::filesystem;
+
+using WindowsPatternFileTest = testing::ScratchFolderTest;
+
+TEST_F(WindowsPatternFileTest, DevicesDirectoriesAndMissingFilesDoNotOpen) {
+  // A file of a device's name cannot even be made on Windows; these would
+  // open the device (the console, the null device, a port) if let through.
+  const std::string names[] = {
+      "CON", "con", "NUL", "nul.txt", "PRN", "AUX.dat", "COM1", "lpt1.txt", "CONIN$", "CONOUT$",
+      (directory_ / "NUL").string(), "\\\\.\\NUL", "\\\\.\\C:", "//./C:", "\\\\?\\C:", "\\??\\C:\\",
+      directory_.string(), (directory_ / "missing.txt").string(), "Z:\\nonexistent\\3D.txt", "",
+  };
+  PatternFile file;
+  for (const std::string& name : names) {
+    EXPECT_FALSE(file.Open(name)) << name;
+    EXPECT_FALSE(file.IsOpen()) << name;
+  }
+  const std::string path = Write("a.txt", "1");
+  EXPECT_FALSE(file.Open(path + std::string(1, '\0') + "junk"));
+  ASSERT_TRUE(file.Open(path));
+  EXPECT_EQ(file.ReadInteger(), 1);
+}
+
+TEST_F(WindowsPatternFileTest, NameIsTakenInCodePage437) {
+  // The name as typed at the console: 0x84 is a-umlaut in code page 437
+  // (in the ANSI code page 1252 it would be a low double quote).
+  const fs::path wide = directory_ / L"t\u00e4ble.txt";
+  std::ofstream(wide, std::ios::binary) << "-90\r\n";
+  PatternFile file;
+  ASSERT_TRUE(file.Open(directory_.string() + "\\t\x84" "ble.txt"));
+  EXPECT_EQ(file.ReadInteger(), -90);
+  EXPECT_FALSE(file.Failed());
+}
+
+TEST_F(WindowsPatternFileTest, OpensAFileAnotherProgramIsWriting) {
+  const std::string path = Write("3D.txt", "5 6");
+  const HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  PatternFile file;
+  EXPECT_TRUE(file.Open(path));
+  EXPECT_EQ(file.ReadInteger(), 5);
+  file.Close();
+  CloseHandle(writer);
+}
+
+TEST_F(WindowsPatternFileTest, CloseAndTheDestructorReleaseTheFile) {
+  // Exclusive access is granted only when no handle to the file is open.
+  const std::string path = Write("a.txt", "1");
+  auto exclusive = [&path] {
+    const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+  };
+  {
+    PatternFile file;
+    ASSERT_TRUE(file.Open(path));
+    EXPECT_FALSE(exclusive());
+    file.Close();
+    EXPECT_TRUE(exclusive());
+    ASSERT_TRUE(file.Open(path));
+    EXPECT_FALSE(exclusive());
+  }
+  EXPECT_TRUE(exclusive());
+}
+
+}  // namespace
+}  // namespace velk

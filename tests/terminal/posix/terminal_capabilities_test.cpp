@@ -1,0 +1,78 @@
+#include "terminal/posix/terminal_capabilities.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace velk {
+namespace {
+
+TerminalCapabilities ForTerm(const char* term) {
+  setenv("TERM", term, 1);
+  int fd = open("/dev/null", O_WRONLY);
+  TerminalCapabilities caps = TerminalCapabilities::FromTerminfo(fd);
+  close(fd);
+  return caps;
+}
+
+std::string KeyBytes(const TerminalCapabilities& caps, unsigned char scan) {
+  for (const KeyString& k : caps.Keys()) {
+    if (k.key.Code == scan) return k.bytes;
+  }
+  return "(none)";
+}
+
+TEST(TerminalCapabilities, ReadsTheEntryOfTerm) {
+  TerminalCapabilities caps = ForTerm("xterm-256color");
+  EXPECT_TRUE(caps.FromEntry());
+  EXPECT_EQ(caps.Colours(), 256);
+  EXPECT_TRUE(caps.BackColourErase());
+  EXPECT_EQ(caps.CursorTo(31, 12), "\x1b[12;31H");
+  EXPECT_EQ(caps.Foreground(14), "\x1b[96m");
+  EXPECT_EQ(caps.Foreground(2), "\x1b[32m");
+  EXPECT_EQ(caps.Background(0), "\x1b[40m");
+  EXPECT_EQ(caps.Get(Capability::Bell), "\x07");
+  EXPECT_EQ(KeyBytes(caps, 59), "\x1bOP");     // kf1
+  EXPECT_EQ(KeyBytes(caps, 134), "\x1b[24~");  // kf12
+}
+
+TEST(TerminalCapabilities, EightColourEntry) {
+  TerminalCapabilities caps = ForTerm("xterm");
+  EXPECT_EQ(caps.Colours(), 8);
+  EXPECT_EQ(caps.Foreground(3), "\x1b[33m");
+}
+
+TEST(TerminalCapabilities, UnknownTermFallsBackToAnsi) {
+  TerminalCapabilities caps = ForTerm("no-such-terminal-velk");
+  EXPECT_FALSE(caps.FromEntry());
+  EXPECT_EQ(caps.Colours(), 8);
+  EXPECT_EQ(caps.CursorTo(1, 25), "\x1b[25;1H");
+  EXPECT_EQ(caps.Get(Capability::ClearScreen), "\x1b[H\x1b[2J");
+  EXPECT_EQ(caps.Get(Capability::ExitAttributes), "\x1b[m");
+  EXPECT_EQ(caps.Foreground(1), "\x1b[31m");
+  EXPECT_TRUE(caps.Keys().empty());
+}
+
+TEST(TerminalCapabilities, EntryWithoutColoursGetsTheAnsiOnes) {
+  // vt100 has no setaf or setab and no civis: the ANSI forms stand in.
+  TerminalCapabilities caps = ForTerm("vt100");
+  EXPECT_TRUE(caps.FromEntry());
+  EXPECT_EQ(caps.Foreground(6), "\x1b[36m");
+  EXPECT_EQ(caps.Background(4), "\x1b[44m");
+  EXPECT_EQ(caps.Get(Capability::CursorInvisible), "\x1b[?25l");
+  EXPECT_EQ(caps.CursorTo(2, 3), "\x1b[3;2H");  // its "$<5>" padding dropped
+  EXPECT_EQ(caps.Get(Capability::ClearScreen), "\x1b[H\x1b[J");
+}
+
+TEST(TerminalCapabilities, SixteenColourFallback) {
+  TerminalCapabilities caps = TerminalCapabilities::Fallback(16);
+  EXPECT_EQ(caps.Foreground(9), "\x1b[91m");
+  EXPECT_EQ(caps.Foreground(7), "\x1b[37m");
+  EXPECT_EQ(caps.Background(3), "\x1b[43m");
+}
+
+}  // namespace
+}  // namespace velk
