@@ -12,6 +12,7 @@
 #include "analysis/pattern_sums.h"
 #include "pattern_file/pattern_file.h"
 #include "tests/analysis/compute_fixture.h"
+#include "tests/support/same_bits.h"
 
 namespace velk::testing {
 namespace {
@@ -257,7 +258,7 @@ TEST_F(FarFieldReaderTest, SkipsCountWholeLinesAndSingleCharacters) {
   EXPECT_EQ(file.SkipChar(), 26);
 }
 
-bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+using testing::SameBits;
 
 PatternSums ReadSums(Console& console, const std::string& path, const IntegrationTable& table) {
   PatternFile file;

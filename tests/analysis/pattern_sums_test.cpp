@@ -8,11 +8,12 @@
 
 #include "analysis/angles.h"
 #include "analysis/decibels.h"
+#include "tests/support/same_bits.h"
 
 namespace velk {
 namespace {
 
-bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+using testing::SameBits;
 
 class PatternSumsTest : public ::testing::Test {
  protected:

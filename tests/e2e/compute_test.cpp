@@ -11,7 +11,7 @@
 #include <string>
 
 #include "tests/analysis/far_field_table.h"
-#include "tests/e2e/pty_session.h"
+#include "tests/support/posix/menu_session.h"
 
 namespace velk::e2e {
 namespace {
@@ -19,25 +19,9 @@ namespace {
 constexpr int kXtermYellow = 11;    // PC 14
 constexpr int kXtermLightRed = 9;   // PC 12
 constexpr int kXtermBlack = 0;
-constexpr const char* kContinue = "Press any key to continue.";
-constexpr const char* kMenuPrompt = "Please select option 1-6.";
 
-class ComputeOnTerminal : public ::testing::Test {
+class ComputeOnTerminal : public MenuSessionTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/velk-e2e-compute-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
-  void StartAtMenu() {
-    session_ = std::make_unique<PtySession>(SessionOptions{directory_.string()});
-    ASSERT_TRUE(session_->WaitForRow(24, kContinue)) << session_->ScreenText();
-    session_->Type(" ");
-    ASSERT_TRUE(session_->WaitForRow(24, kMenuPrompt)) << session_->ScreenText();
-  }
-
   // The rows compute_file prints for the same file, each ended by '\n'.
   std::string InMemoryScreen(const std::filesystem::path& table) {
     const std::string command = std::string(VELK_BINARY_DIR) + "/bench/compute_file " + table.string();
@@ -48,9 +32,6 @@ class ComputeOnTerminal : public ::testing::Test {
     EXPECT_EQ(pclose(pipe), 0);
     return text;
   }
-
-  std::filesystem::path directory_;
-  std::unique_ptr<PtySession> session_;
 };
 
 TEST_F(ComputeOnTerminal, ShowsTheResultsScreenThenReturnsToTheMenu) {
@@ -63,7 +44,7 @@ TEST_F(ComputeOnTerminal, ShowsTheResultsScreenThenReturnsToTheMenu) {
   StartAtMenu();
   session_->Type("4");
   ASSERT_TRUE(session_->WaitFor([&] {
-    return session_->RowText(24) == kContinue && session_->RowText(1).rfind("average gain = ", 0) == 0;
+    return session_->RowText(24) == kContinuePrompt && session_->RowText(1).rfind("average gain = ", 0) == 0;
   })) << session_->ScreenText();
 
   EXPECT_EQ(session_->ScreenText(), InMemoryScreen(table));
@@ -90,7 +71,7 @@ TEST_F(ComputeOnTerminal, ShowsTheResultsScreenThenReturnsToTheMenu) {
 TEST_F(ComputeOnTerminal, AMissingFileShowsTheFileNotFoundLines) {
   StartAtMenu();
   session_->Type("4");
-  ASSERT_TRUE(session_->WaitForRow(24, kContinue)) << session_->ScreenText();
+  ASSERT_TRUE(session_->WaitForRow(24, kContinuePrompt)) << session_->ScreenText();
   EXPECT_EQ(session_->RowText(1), "Reading Far Field Pattern data.");
   EXPECT_EQ(session_->RowText(2), "");
   EXPECT_EQ(session_->RowText(3), "\"3D.txt\" file not found.");

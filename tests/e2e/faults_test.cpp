@@ -17,57 +17,20 @@
 #include <string>
 
 #include "tests/analysis/far_field_table.h"
-#include "tests/e2e/pty_session.h"
+#include "tests/support/posix/menu_session.h"
 
 namespace velk::e2e {
 namespace {
 
 using std::chrono::seconds;
 
-constexpr const char* kContinue = "Press any key to continue.";
-constexpr const char* kMenuPrompt = "Please select option 1-6.";
-constexpr const char* kReading = "Reading Far Field Pattern data.";
-
 // A sparse file of zeros: no line end anywhere, so the Compute spends its
 // whole time in the first SkipLine of the header, seconds for a gigabyte,
 // and writes nothing after its first line until it has read all of it.
 constexpr std::uintmax_t kLongReadBytes = std::uintmax_t{1} << 30;
 
-bool SameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
-         cfgetospeed(&a) == cfgetospeed(&b);
-}
-
-class FaultsTest : public ::testing::Test {
+class FaultsTest : public MenuSessionTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/velk-e2e-faults-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override {
-    session_.reset();
-    std::filesystem::remove_all(directory_);
-  }
-
-  void StartAtMenu() {
-    session_ = std::make_unique<PtySession>(SessionOptions{directory_.string()});
-    before_ = session_->ModesAtStart();
-    ASSERT_TRUE(session_->WaitForRow(24, kContinue)) << session_->ScreenText();
-    session_->Type(" ");
-    ASSERT_TRUE(session_->WaitForRow(24, kMenuPrompt)) << session_->ScreenText();
-  }
-
-  // Menu key 1 with the name typed and ended; back at the menu showing it.
-  void SetPatternFileName(const std::string& name) {
-    session_->Type("1" + name + "\r");
-    const std::string row = "  1. Far Field Pattern file = " + name;
-    ASSERT_TRUE(session_->WaitFor([&] {
-      return session_->RowText(12).compare(0, row.size(), row) == 0 && session_->RowText(24) == kMenuPrompt;
-    })) << session_->ScreenText();
-  }
-
   // Menu key 4 on the long-reading file; returns once the Compute has shown
   // its first line and the two line ends after it (a break noted before
   // them would be acted on there), while it is still reading the header.
@@ -78,21 +41,17 @@ class FaultsTest : public ::testing::Test {
     SetPatternFileName("big.txt");
     session_->Type("4");
     ASSERT_TRUE(session_->WaitFor([&] {
-      return session_->RowText(1) == kReading && session_->CursorColumn() == 1 && session_->CursorRow() == 3;
+      return session_->RowText(1) == kReadingLine && session_->CursorColumn() == 1 && session_->CursorRow() == 3;
     })) << session_->ScreenText();
   }
 
   void ExpectFileNotFound(const std::string& name) {
-    ASSERT_TRUE(session_->WaitForRow(24, kContinue, seconds(10))) << session_->ScreenText();
-    EXPECT_EQ(session_->RowText(1), kReading);
+    ASSERT_TRUE(session_->WaitForRow(24, kContinuePrompt, seconds(10))) << session_->ScreenText();
+    EXPECT_EQ(session_->RowText(1), kReadingLine);
     EXPECT_EQ(session_->RowText(3), "\"" + name + "\" file not found.");
     EXPECT_EQ(session_->RowText(4), "");
     EXPECT_EQ(session_->RowText(5), "Only 8+3 DOS filenames can be used.");
   }
-
-  std::filesystem::path directory_;
-  std::unique_ptr<PtySession> session_;
-  termios before_{};
 };
 
 TEST_F(FaultsTest, EndingAndFatalSignalsDuringAComputeRestoreTheTerminal) {
@@ -108,7 +67,7 @@ TEST_F(FaultsTest, EndingAndFatalSignalsDuringAComputeRestoreTheTerminal) {
     EXPECT_EQ(WTERMSIG(*status), signal);
     EXPECT_TRUE(SameModes(session_->Modes(), before_));
     // Ended in the middle of the reading: no progress line, no prompt.
-    EXPECT_EQ(session_->RowText(1), kReading);
+    EXPECT_EQ(session_->RowText(1), kReadingLine);
     EXPECT_EQ(session_->RowText(4), "");
     EXPECT_EQ(session_->RowText(24), "");
   }
@@ -148,7 +107,7 @@ TEST_F(FaultsTest, ShrinkingAndGrowingOverTheResultsScreenRepaintsIt) {
   StartAtMenu();
   session_->Type("4");
   ASSERT_TRUE(session_->WaitFor([&] {
-    return session_->RowText(24) == kContinue && session_->RowText(1).rfind("average gain = ", 0) == 0;
+    return session_->RowText(24) == kContinuePrompt && session_->RowText(1).rfind("average gain = ", 0) == 0;
   })) << session_->ScreenText();
   const std::string results = session_->ScreenText();
 
@@ -192,7 +151,7 @@ TEST_F(FaultsTest, ATableRemovedBetweenTwoComputesIsNotFoundTheSecondTime) {
   StartAtMenu();
   session_->Type("4");
   ASSERT_TRUE(session_->WaitFor([&] {
-    return session_->RowText(24) == kContinue && session_->RowText(1).rfind("average gain = ", 0) == 0;
+    return session_->RowText(24) == kContinuePrompt && session_->RowText(1).rfind("average gain = ", 0) == 0;
   })) << session_->ScreenText();
   session_->Type(" ");
   ASSERT_TRUE(session_->WaitForRow(24, kMenuPrompt)) << session_->ScreenText();

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/e2e/pty_session.h"
+#include "tests/support/posix/menu_session.h"
 
 namespace velk::e2e {
 namespace {
@@ -47,19 +47,13 @@ const char* const kMenuPicture =
     "Please select option 1-6.\n"
     "\n";
 
-constexpr const char* kHelpPrompt = "Press any key to continue.";
-constexpr const char* kMenuPrompt = "Please select option 1-6.";
+constexpr const char* kHelpPrompt = kContinuePrompt;
 
-bool SameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public MenuSessionTest {
  protected:
   void SetUp() override {
-    session_ = std::make_unique<PtySession>(SessionOptions{"/tmp"});
-    before_ = session_->ModesAtStart();
+    MenuSessionTest::SetUp();
+    Start();
   }
 
   // Start-up: the help page, then any key for the menu.
@@ -72,9 +66,6 @@ class ProgramTest : public ::testing::Test {
   bool CursorAt(int column, int row) {
     return session_->WaitFor([&] { return session_->CursorColumn() == column && session_->CursorRow() == row; });
   }
-
-  std::unique_ptr<PtySession> session_;
-  termios before_{};
 };
 
 TEST_F(ProgramTest, HelpPageThenMenuInTheirColours) {

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "numbers/number_syntax.h"
+#include "tests/support/same_bits.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ std::optional<long double> AcceptReal(std::string_view t) {
   return value;
 }
 
-bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+using testing::SameBits;
 
 std::string Shown(std::string_view token) {
   std::string text;

@@ -1,4 +1,5 @@
 #include "numbers/number_syntax.h"
+#include "tests/support/same_bits.h"
 
 #include <cfloat>
 #include <climits>
@@ -15,9 +16,7 @@ namespace velk {
 namespace {
 
 // Bit for bit, so that -0 and 0 differ and a last-bit error shows.
-bool SameBits(long double a, long double b) {
-  return std::memcmp(&a, &b, 10) == 0;
-}
+using testing::SameBits;
 
 TEST(ParseInteger, Tokens) {
   struct Case {
@@ -212,13 +211,11 @@ TEST(ParseReal, ExactWithLoweredX87Precision) {
   long double expected[std::size(tokens)];
   for (size_t i = 0; i < std::size(tokens); ++i) expected[i] = std::strtold(tokens[i], nullptr);
 
-  unsigned short saved;
-  __asm__ volatile("fnstcw %0" : "=m"(saved));
-  const unsigned short doublePrecision = static_cast<unsigned short>((saved & ~0x300) | 0x200);
-  __asm__ volatile("fldcw %0" : : "m"(doublePrecision));
   std::optional<long double> read[std::size(tokens)];
-  for (size_t i = 0; i < std::size(tokens); ++i) read[i] = ParseReal(tokens[i]);
-  __asm__ volatile("fldcw %0" : : "m"(saved));
+  {
+    const testing::LoweredX87Precision lowered;
+    for (size_t i = 0; i < std::size(tokens); ++i) read[i] = ParseReal(tokens[i]);
+  }
 
   for (size_t i = 0; i < std::size(tokens); ++i) {
     ASSERT_TRUE(read[i].has_value()) << tokens[i];

@@ -2,6 +2,7 @@
 #include "tests/support/scratch_folder.h"
 
 #include "numbers/number_syntax.h"
+#include "tests/support/same_bits.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -450,20 +451,15 @@ TEST_F(PatternFileTest, ErrorLinesAfterManyUsualRows) {
 // table reads: 1 / 10 rounded to 53 bits is not the extended value of 0.1.
 TEST_F(PatternFileTest, RealsExactWithLoweredX87Precision) {
   const std::string path = Write("a.txt", "  0.1   -21.37   9.90" + std::string(40, ' ') + "\r\n");
-  unsigned short saved;
-  __asm__ volatile("fnstcw %0" : "=m"(saved));
-  const unsigned short doublePrecision = static_cast<unsigned short>((saved & ~0x300) | 0x200);
   PatternFile file;
   ASSERT_TRUE(file.Open(path));
-  __asm__ volatile("fldcw %0" : : "m"(doublePrecision));
   long double read[3];
-  for (long double& value : read) value = file.ReadReal();
-  __asm__ volatile("fldcw %0" : : "m"(saved));
-  const char* tokens[] = {"0.1", "-21.37", "9.90"};
-  for (int i = 0; i < 3; ++i) {
-    const long double expected = std::strtold(tokens[i], nullptr);
-    EXPECT_EQ(std::memcmp(&read[i], &expected, 10), 0) << tokens[i];
+  {
+    const testing::LoweredX87Precision lowered;
+    for (long double& value : read) value = file.ReadReal();
   }
+  const char* tokens[] = {"0.1", "-21.37", "9.90"};
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(testing::SameBits(read[i], std::strtold(tokens[i], nullptr))) << tokens[i];
 }
 
 }  // namespace

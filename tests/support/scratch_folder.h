@@ -17,7 +17,7 @@ class ScratchFolderTest : public ::testing::Test {
     // already took, so the next one is tried.
     for (unsigned attempt = std::random_device{}();; ++attempt) {
       const std::filesystem::path candidate =
-          std::filesystem::temp_directory_path() / ("velk-pattern-" + std::to_string(attempt));
+          std::filesystem::temp_directory_path() / ("velk-test-" + std::to_string(attempt));
       if (std::filesystem::create_directory(candidate)) {
         directory_ = candidate;
         break;
