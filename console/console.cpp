@@ -29,10 +29,6 @@ constexpr unsigned char kBlinkBit = 0x80;
 constexpr unsigned char kForegroundBits = 0x0F;
 constexpr unsigned char kBackgroundBits = 0x70;
 
-// No terminal can be asked what its cells hold, so the model starts as the
-// blank light grey on black screen of a freshly opened terminal.
-constexpr unsigned char kStartAttribute = 0x07;
-
 // 126 characters and CR LF fill the 128-byte typed-line buffer.
 constexpr int kMaximumLineLength = 126;
 

@@ -9,11 +9,20 @@
 
 namespace velk {
 
+// The size the program's screens are laid out for; a terminal shows them in
+// its top left corner and refuses to show them in less.
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+
+// No terminal can be asked what its cells hold, so a screen starts as the
+// blank light grey on black of a freshly opened terminal.
+inline constexpr unsigned char kStartAttribute = 0x07;
+
 // Attribute byte: bits 0-3 foreground colour (0-15), bits 4-6 background
 // colour (0-7), bit 7 blink. Colours are those of the 16-colour PC palette.
 struct Cell {
   unsigned char Character = ' ';
-  unsigned char Attribute = 0x07;
+  unsigned char Attribute = kStartAttribute;
 
   bool operator==(const Cell&) const = default;
 };

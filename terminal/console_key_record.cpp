@@ -1,20 +1,11 @@
 #include "terminal/console_key_record.h"
 
-#include "terminal/key_decoder.h"
+#include "terminal/scan_codes.h"
 
 namespace velk {
 namespace {
 
 using namespace console_keys;
-
-// The codes the tty's key decoder gives for the same keys, so that a key
-// means the same on both: F11 and F12 as the PC BIOS reports them (the
-// keyboard's own make codes, 87 and 88, came after the BIOS had numbered
-// them), Shift+Tab as the Tab key's scan code.
-constexpr unsigned char kScanF1 = 59;
-constexpr unsigned char kScanF11 = 133;
-constexpr unsigned char kScanF12 = 134;
-constexpr unsigned char kScanTab = 15;
 
 bool IsModifierOrLock(uint16_t key) {
   switch (key) {
@@ -65,17 +56,17 @@ bool IsKeypadDigit(const ConsoleKeyRecord& record) {
 unsigned char ScanCodeOfVirtualKey(uint16_t key) {
   if (key >= kF1 && key <= kF10) return static_cast<unsigned char>(kScanF1 + (key - kF1));
   switch (key) {
-    case kHome: return 71;
-    case kUp: return 72;
-    case kPrior: return 73;
-    case kLeft: return 75;
-    case kClear: return 76;
-    case kRight: return 77;
-    case kEnd: return 79;
-    case kDown: return 80;
-    case kNext: return 81;
-    case kInsert: return 82;
-    case kDelete: return 83;
+    case kHome: return kScanHome;
+    case kUp: return kScanUp;
+    case kPrior: return kScanPageUp;
+    case kLeft: return kScanLeft;
+    case kClear: return kScanKeypadCentre;
+    case kRight: return kScanRight;
+    case kEnd: return kScanEnd;
+    case kDown: return kScanDown;
+    case kNext: return kScanPageDown;
+    case kInsert: return kScanInsert;
+    case kDelete: return kScanDelete;
     default: return 0;
   }
 }
@@ -126,7 +117,7 @@ MappedKey MapConsoleKeyRecord(const ConsoleKeyRecord& record) {
     return Repeated(record, KeyEvent{KeyEvent::Kind::Scan, scan});
   }
   if (record.VirtualKey == kTab && (record.ControlKeys & kShiftPressed) != 0)
-    return Repeated(record, KeyEvent{KeyEvent::Kind::Scan, kScanTab});
+    return Repeated(record, KeyEvent{KeyEvent::Kind::Scan, kScanShiftTab});
   if (record.Character != 0) return Repeated(record, KeyEvent{KeyEvent::Kind::Character, record.Character});
   if (!alt && !ctrl)
     if (const unsigned char character = FixedCharacter(record.VirtualKey); character != 0)

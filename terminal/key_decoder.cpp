@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "terminal/code_page_437.h"
+#include "terminal/scan_codes.h"
 
 namespace velk {
 
@@ -13,13 +14,6 @@ constexpr unsigned char kEsc = 27;
 KeyEvent Character(unsigned char code) { return {KeyEvent::Kind::Character, code}; }
 KeyEvent Scan(unsigned char code) { return {KeyEvent::Kind::Scan, code}; }
 
-enum Scans : unsigned char {
-  kF1 = 59, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10,
-  kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77,
-  kEnd = 79, kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83,
-  kF11 = 133, kF12 = 134, kShiftTab = 15,
-};
-
 struct Sequence {
   const char* bytes;
   unsigned char scan;
@@ -29,29 +23,29 @@ struct Sequence {
 // to the plain form before they are looked up, so only plain forms are here.
 constexpr Sequence kSequences[] = {
     // ANSI cursor keys, and xterm's Home and End, in normal cursor mode.
-    {"\x1b[A", kUp}, {"\x1b[B", kDown}, {"\x1b[C", kRight}, {"\x1b[D", kLeft},
-    {"\x1b[H", kHome}, {"\x1b[F", kEnd},
+    {"\x1b[A", kScanUp}, {"\x1b[B", kScanDown}, {"\x1b[C", kScanRight}, {"\x1b[D", kScanLeft},
+    {"\x1b[H", kScanHome}, {"\x1b[F", kScanEnd},
     // The same in application cursor mode (SS3), which some terminals keep on.
-    {"\x1bOA", kUp}, {"\x1bOB", kDown}, {"\x1bOC", kRight}, {"\x1bOD", kLeft},
-    {"\x1bOH", kHome}, {"\x1bOF", kEnd},
+    {"\x1bOA", kScanUp}, {"\x1bOB", kScanDown}, {"\x1bOC", kScanRight}, {"\x1bOD", kScanLeft},
+    {"\x1bOH", kScanHome}, {"\x1bOF", kScanEnd},
     // xterm F1-F4 (SS3), and the CSI form its modified F1-F4 reduce to.
-    {"\x1bOP", kF1}, {"\x1bOQ", kF2}, {"\x1bOR", kF3}, {"\x1bOS", kF4},
-    {"\x1b[P", kF1}, {"\x1b[Q", kF2}, {"\x1b[R", kF3}, {"\x1b[S", kF4},
+    {"\x1bOP", kScanF1}, {"\x1bOQ", kScanF2}, {"\x1bOR", kScanF3}, {"\x1bOS", kScanF4},
+    {"\x1b[P", kScanF1}, {"\x1b[Q", kScanF2}, {"\x1b[R", kScanF3}, {"\x1b[S", kScanF4},
     // VT220 editing keypad; 1 and 4 are Home and End on the Linux console and
     // in screen/tmux, 7 and 8 in rxvt.
-    {"\x1b[1~", kHome}, {"\x1b[2~", kInsert}, {"\x1b[3~", kDelete}, {"\x1b[4~", kEnd},
-    {"\x1b[5~", kPageUp}, {"\x1b[6~", kPageDown}, {"\x1b[7~", kHome}, {"\x1b[8~", kEnd},
+    {"\x1b[1~", kScanHome}, {"\x1b[2~", kScanInsert}, {"\x1b[3~", kScanDelete}, {"\x1b[4~", kScanEnd},
+    {"\x1b[5~", kScanPageUp}, {"\x1b[6~", kScanPageDown}, {"\x1b[7~", kScanHome}, {"\x1b[8~", kScanEnd},
     // VT220 function keys; 11-15 are F1-F5 in rxvt and old xterms.
-    {"\x1b[11~", kF1}, {"\x1b[12~", kF2}, {"\x1b[13~", kF3}, {"\x1b[14~", kF4},
-    {"\x1b[15~", kF5}, {"\x1b[17~", kF6}, {"\x1b[18~", kF7}, {"\x1b[19~", kF8},
-    {"\x1b[20~", kF9}, {"\x1b[21~", kF10}, {"\x1b[23~", kF11}, {"\x1b[24~", kF12},
+    {"\x1b[11~", kScanF1}, {"\x1b[12~", kScanF2}, {"\x1b[13~", kScanF3}, {"\x1b[14~", kScanF4},
+    {"\x1b[15~", kScanF5}, {"\x1b[17~", kScanF6}, {"\x1b[18~", kScanF7}, {"\x1b[19~", kScanF8},
+    {"\x1b[20~", kScanF9}, {"\x1b[21~", kScanF10}, {"\x1b[23~", kScanF11}, {"\x1b[24~", kScanF12},
     // The Linux console's F1-F5.
-    {"\x1b[[A", kF1}, {"\x1b[[B", kF2}, {"\x1b[[C", kF3}, {"\x1b[[D", kF4}, {"\x1b[[E", kF5},
+    {"\x1b[[A", kScanF1}, {"\x1b[[B", kScanF2}, {"\x1b[[C", kScanF3}, {"\x1b[[D", kScanF4}, {"\x1b[[E", kScanF5},
     // rxvt's shifted (CSI, lower case) and controlled (SS3) cursor keys.
-    {"\x1b[a", kUp}, {"\x1b[b", kDown}, {"\x1b[c", kRight}, {"\x1b[d", kLeft},
-    {"\x1bOa", kUp}, {"\x1bOb", kDown}, {"\x1bOc", kRight}, {"\x1bOd", kLeft},
+    {"\x1b[a", kScanUp}, {"\x1b[b", kScanDown}, {"\x1b[c", kScanRight}, {"\x1b[d", kScanLeft},
+    {"\x1bOa", kScanUp}, {"\x1bOb", kScanDown}, {"\x1bOc", kScanRight}, {"\x1bOd", kScanLeft},
     // Shift+Tab (back tab), a key without a character on a PC keyboard.
-    {"\x1b[Z", kShiftTab},
+    {"\x1b[Z", kScanShiftTab},
 };
 
 constexpr size_t kLongestSequence = 40;  // past this an unknown sequence is dropped
@@ -76,18 +70,6 @@ std::string PlainForm(std::string_view sequence) {
 }
 
 }  // namespace
-
-unsigned char ScanCodeOfLetter(char letter) {
-  static constexpr const char* kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr unsigned char kFirstScan[] = {16, 30, 44};
-  if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
-  for (int row = 0; row < 3; ++row) {
-    std::string_view keys = kRows[row];
-    size_t at = keys.find(letter);
-    if (at != std::string_view::npos) return static_cast<unsigned char>(kFirstScan[row] + at);
-  }
-  return 0;
-}
 
 KeyDecoder::KeyDecoder(bool utf8) : utf8_(utf8) {
   for (const Sequence& s : kSequences) table_.push_back({s.bytes, Scan(s.scan)});

@@ -59,7 +59,4 @@ class KeyDecoder {
   char32_t codePointMinimum_ = 0;  // an overlong form below this is refused
 };
 
-// The PC scan code of the key that carries this letter (Alt+letter).
-unsigned char ScanCodeOfLetter(char letter);
-
 }  // namespace velk

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "terminal/posix/terminal_signals.h"
+#include "terminal/size_notice.h"
 
 namespace velk {
 
@@ -24,8 +25,6 @@ namespace {
 // counts as the Esc key. Terminals send a sequence in one burst; over ssh the
 // bytes of one burst still arrive together.
 constexpr int kEscapeWaitMilliseconds = 50;
-
-constexpr std::string_view kSizeNotice = "VELK needs a terminal of at least 80 x 25 characters.";
 
 // CAN ends an escape sequence the terminal may be in the middle of, in case an
 // ending signal interrupts a write halfway through one.
@@ -222,7 +221,7 @@ bool PosixTerminal::WaitUntilLargeEnough() {
     winsize size{};
     // A terminal that tells no size (0 x 0, or no answer) is taken as large enough.
     if (ioctl(output_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return true;
-    if (size.ws_col >= kColumns && size.ws_row >= kRows) return true;
+    if (size.ws_col >= kScreenColumns && size.ws_row >= kScreenRows) return true;
     // A break (or an ending signal, handled in its handler) still acts while
     // the terminal is too small: the caller goes on and the console ends.
     if (breakArrived_) return false;

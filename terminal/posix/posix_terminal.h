@@ -27,9 +27,6 @@ namespace velk {
 
 class PosixTerminal : public Terminal {
  public:
-  static constexpr int kColumns = 80;
-  static constexpr int kRows = 25;
-
   // Takes over the tty on these descriptors (both must be terminals).
   PosixTerminal(int input, int output);
   ~PosixTerminal() override;
@@ -37,8 +34,8 @@ class PosixTerminal : public Terminal {
   PosixTerminal(const PosixTerminal&) = delete;
   PosixTerminal& operator=(const PosixTerminal&) = delete;
 
-  int Columns() const override { return kColumns; }
-  int Rows() const override { return kRows; }
+  int Columns() const override { return kScreenColumns; }
+  int Rows() const override { return kScreenRows; }
   void Show(const Screen& screen) override;
   void Beep() override;
   KeyEvent WaitKey() override;

@@ -9,13 +9,12 @@
 #include <string_view>
 
 #include "terminal/console_key_record.h"
+#include "terminal/size_notice.h"
 #include "terminal/windows/windows_control_events.h"
 
 namespace velk {
 
 namespace {
-
-constexpr std::string_view kSizeNotice = "VELK needs a terminal of at least 80 x 25 characters.";
 
 constexpr UINT kCodePage437 = 437;
 constexpr WORD kNoticeAttribute = 0x07;  // light grey on black
@@ -132,16 +131,16 @@ void WindowsTerminal::GrowWindow() {
   if (!GetConsoleScreenBufferInfo(output_, &info)) return;
   const int width = info.srWindow.Right - info.srWindow.Left + 1;
   const int height = info.srWindow.Bottom - info.srWindow.Top + 1;
-  if (width >= kColumns && height >= kRows) return;
+  if (width >= kScreenColumns && height >= kScreenRows) return;
   const COORD largest = GetLargestConsoleWindowSize(output_);
-  if (largest.X < kColumns || largest.Y < kRows) return;
+  if (largest.X < kScreenColumns || largest.Y < kScreenRows) return;
 
   // The buffer first, since a window may not reach past it.
-  const COORD size = {static_cast<SHORT>(std::max<int>(info.dwSize.X, kColumns)),
-                      static_cast<SHORT>(std::max<int>(info.dwSize.Y, kRows))};
+  const COORD size = {static_cast<SHORT>(std::max<int>(info.dwSize.X, kScreenColumns)),
+                      static_cast<SHORT>(std::max<int>(info.dwSize.Y, kScreenRows))};
   if ((size.X != info.dwSize.X || size.Y != info.dwSize.Y) && !SetConsoleScreenBufferSize(output_, size)) return;
-  const int newWidth = std::max(width, kColumns);
-  const int newHeight = std::max(height, kRows);
+  const int newWidth = std::max(width, kScreenColumns);
+  const int newHeight = std::max(height, kScreenRows);
   const int left = std::min<int>(info.srWindow.Left, size.X - newWidth);
   const int top = std::min<int>(info.srWindow.Top, size.Y - newHeight);
   const SMALL_RECT window = {static_cast<SHORT>(left), static_cast<SHORT>(top),
@@ -243,12 +242,12 @@ bool WindowsTerminal::WaitUntilLargeEnough() {
     }
     const int width = info.srWindow.Right - info.srWindow.Left + 1;
     const int height = info.srWindow.Bottom - info.srWindow.Top + 1;
-    if (width >= kColumns && height >= kRows) {
+    if (width >= kScreenColumns && height >= kScreenRows) {
       // The screen keeps its place in the buffer while it fits there, so
       // that scrolling the window back does not move it; the cursor brings
       // the window back to it.
-      if (!origin_ || noticeShown_ || origin_->column + kColumns > info.dwSize.X ||
-          origin_->row + kRows > info.dwSize.Y) {
+      if (!origin_ || noticeShown_ || origin_->column + kScreenColumns > info.dwSize.X ||
+          origin_->row + kScreenRows > info.dwSize.Y) {
         origin_ = Origin{info.srWindow.Left, info.srWindow.Top};
         noticeShown_ = false;
         noticeWidth_ = -1;
@@ -269,8 +268,8 @@ bool WindowsTerminal::WaitUntilLargeEnough() {
 }
 
 void WindowsTerminal::Paint(const Screen& screen) {
-  const int columns = std::min(screen.Columns(), kColumns);
-  const int rows = std::min(screen.Rows(), kRows);
+  const int columns = std::min(screen.Columns(), kScreenColumns);
+  const int rows = std::min(screen.Rows(), kScreenRows);
   if (shown_.size() != static_cast<size_t>(columns * rows)) {
     shown_.assign(static_cast<size_t>(columns * rows), Cell{});
     full_ = true;

@@ -24,9 +24,6 @@ namespace velk {
 
 class WindowsTerminal : public Terminal {
  public:
-  static constexpr int kColumns = 80;
-  static constexpr int kRows = 25;
-
   // Takes over the console of these handles (HANDLEs); both must be console
   // handles, that is GetConsoleMode must succeed on them.
   WindowsTerminal(void* input, void* output);
@@ -35,8 +32,8 @@ class WindowsTerminal : public Terminal {
   WindowsTerminal(const WindowsTerminal&) = delete;
   WindowsTerminal& operator=(const WindowsTerminal&) = delete;
 
-  int Columns() const override { return kColumns; }
-  int Rows() const override { return kRows; }
+  int Columns() const override { return kScreenColumns; }
+  int Rows() const override { return kScreenRows; }
   void Show(const Screen& screen) override;
   void Beep() override;
   KeyEvent WaitKey() override;

@@ -5,14 +5,6 @@
 
 namespace velk {
 
-namespace {
-
-// The blank light grey on black screen that a real terminal shows before the
-// program has written anything.
-constexpr unsigned char kStartAttribute = 0x07;
-
-}  // namespace
-
 MemoryTerminal::MemoryTerminal(int columns, int rows) : shown_(columns, rows, kStartAttribute) {}
 
 KeyEvent MemoryTerminal::WaitKey() {

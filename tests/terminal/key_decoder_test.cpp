@@ -1,4 +1,5 @@
 #include "terminal/key_decoder.h"
+#include "terminal/scan_codes.h"
 
 #include <gtest/gtest.h>
 
