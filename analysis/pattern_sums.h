@@ -1,11 +1,13 @@
-// The sums a Compute command accumulates over the samples of a far-field
-// table, from which the report takes the average gain, the maximum gain and
-// the pattern temperature of each antenna elevation.
+// The sums a Compute accumulates over the samples of a far-field table, from
+// which the results take the average gain, the maximum gain and the pattern
+// temperature of each antenna elevation, and the uniform sky and earth that
+// the samples are integrated against.
 #pragma once
 
 #include <cstdint>
 
-#include "analysis/integration_table.h"
+#include "analysis/linear_gains.h"
+#include "analysis/pattern_geometry.h"
 #include "numbers/extended.h"
 
 namespace velk {
@@ -17,18 +19,16 @@ struct PatternSums {
   long double GainSum;        // sum of g * cos(e)
   long double MaxGain;        // largest linear gain
   long double BoresightGain;  // linear gain at e = 0, a = 0; NaN until seen
-  // Entry i, antenna elevation 5 * i: sum of T * g * cos(e), with T the sky,
-  // earth or mean temperature as the horizon of the raised antenna decides.
+  // Entry i, antenna elevation 5 * i: sum of T * g * cos(e), with T the
+  // brightness temperature the sample sees from the antenna at that
+  // elevation.
   long double TemperatureSums[kAntennaElevationCount];
 };
 
 void ResetSums(PatternSums& sums);
 
-// One sample: pattern elevation and azimuth in whole degrees, gain in dBi.
-void AddSample(PatternSums& sums, const IntegrationTable& table, int16_t patternElevation,
-               int16_t patternAzimuth, long double gainDecibels);
-
-// The rows of one slice, in file order.
+// The rows of one slice, in file order: pattern elevation -90..90, pattern
+// azimuths 0..359, gains in dBi.
 struct SliceSamples {
   static constexpr int kCapacity = 360;  // rows of a step-1 slice
   int16_t PatternElevation = 0;
@@ -37,10 +37,32 @@ struct SliceSamples {
   long double GainsDecibels[kCapacity];
 };
 
-// The same sums as AddSample for each sample of the slice in order, bit for
-// bit: every sum receives the same terms in the same order. Only the order in
-// which the 20 sums are visited differs, which lets each entry stay in a
-// register for the whole slice instead of going through memory per sample.
-void AddSlice(PatternSums& sums, const IntegrationTable& table, const SliceSamples& slice);
+// What the reader hands each complete slice to.
+class SliceIntegration {
+ public:
+  virtual ~SliceIntegration() = default;
+  virtual void AddSlice(PatternSums& sums, const SliceSamples& slice) = 0;
+};
+
+// The gain sums of a slice, shared by every brightness model: for each
+// sample in order, GainSum = (w * g) + GainSum, the maximum by a strict
+// comparison, and the boresight's gain (the last sample at e = 0, a = 0).
+void AddGainSums(PatternSums& sums, const SliceSamples& slice, const long double* linearGains);
+
+// The sky temperature above the horizon of the raised antenna, the earth
+// temperature below it and their mean, (sky + earth) / 2, on it. Every
+// sample adds ((T * g) * w) to each entry, the products in this order: the
+// last digits of the results depend on it.
+class UniformIntegration final : public SliceIntegration {
+ public:
+  UniformIntegration(long double skyTemperature, long double earthTemperature);
+
+  void AddSlice(PatternSums& sums, const SliceSamples& slice) override;
+
+ private:
+  const PatternGeometry& geometry_;
+  long double temperatures_[kSideCount];  // indexed by Side
+  LinearGains gains_;
+};
 
 }  // namespace velk

@@ -1,44 +1,57 @@
-// The whole Compute command (open, read, integrate, report) on tables of
-// step 1, 2 and 3 that it writes to a temporary folder first, on the
-// in-memory terminal.
+// The Compute in-process (open, read, integrate, results) on synthetic
+// tables of step 1, 2 and 3, and what each speed device of the reading and
+// the integration gains, measured against the road it saves:
+//  - the short-token road of the reader: the same table with every column
+//    behind 17 blanks, which sends every token down the general road;
+//  - the terms kept as two doubles: the same table with one gain per slice
+//    thousands of dB down, which keeps the whole slice's terms extended;
+//  - the gain memo: the conversion of a step-1 table's gains through it and
+//    by the exponential alone;
+//  - the sides as two whole numbers per horizon: the side of every (sample,
+//    antenna elevation) pair of a step-1 table from them and by comparing
+//    the extended horizon;
+//  - the geometry made once: a step-1 table's horizons from the table and
+//    by the formula.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "analysis/compute.h"
-#include "console/console.h"
-#include "tests/support/memory_terminal.h"
-#include "tests/analysis/far_field_table.h"
+#include "analysis/angles.h"
+#include "analysis/compute_table.h"
+#include "analysis/decibels.h"
+#include "analysis/linear_gains.h"
+#include "analysis/pattern_geometry.h"
+#include "bench/synthetic_table.h"
 
 namespace {
 
-// A smooth main lobe at the boresight with a back lobe, so that the gains
-// vary from row to row as in a real table and the maximum is at (0, 0).
-double Gain(int elevation, int azimuth) {
-  constexpr double kDegree = M_PI / 180.0;
-  const double forward = std::cos(elevation * kDegree) * std::cos(azimuth * kDegree / 2.0);
-  const double ripple = (elevation == 0 && azimuth == 0) ? 0.0 : 0.01 + 0.013 * ((azimuth * 7 + (elevation + 90) * 3) % 11);
-  return 12.0 * forward * forward - 8.0 - ripple;
-}
+using velk::bench::SyntheticGain;
+using velk::bench::SyntheticTable;
 
 class Tables {
  public:
   Tables() : folder_(std::filesystem::temp_directory_path() / ("velk-bench-" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(folder_);
-    for (int step = 1; step <= 3; ++step) {
-      velk::testing::TableLayout layout = velk::testing::WithStep(step);
-      layout.gain = Gain;
-      velk::testing::WriteLines(PathOf(step), velk::testing::TableLines(layout));
-    }
+    for (int step = 1; step <= 3; ++step) Write("step" + std::to_string(step), SyntheticTable(step));
+    Write("long-separators", SyntheticTable(1, SyntheticGain, std::string(17, ' ')));
+    Write("whole-terms", SyntheticTable(1, [](int e, int a) { return a == 7 ? -3500.0 : SyntheticGain(e, a); }));
   }
   ~Tables() { std::filesystem::remove_all(folder_); }
 
-  std::string PathOf(int step) const { return (folder_ / ("step" + std::to_string(step) + ".txt")).string(); }
+  std::string PathOf(const std::string& name) const { return (folder_ / (name + ".txt")).string(); }
 
  private:
+  void Write(const std::string& name, const std::string& text) const {
+    std::FILE* file = std::fopen(PathOf(name).c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+  }
+
   std::filesystem::path folder_;
 };
 
@@ -47,24 +60,106 @@ const Tables& TheTables() {
   return tables;
 }
 
-void BM_Compute(benchmark::State& state) {
-  const std::string path = TheTables().PathOf(static_cast<int>(state.range(0)));
-  velk::MemoryTerminal terminal;
-  velk::Console console(terminal);
-  bool reported = false;
-  terminal.OnKeyWait = [&]() {
-    reported = terminal.Shown().At(1, 1).Character == 'a';  // "average gain = "
-    return velk::KeyEvent{velk::KeyEvent::Kind::Character, ' '};
-  };
+class NoProgress final : public velk::ReadingProgress {
+ public:
+  void SliceStarted(int16_t) override {}
+  void StepFound(int16_t) override {}
+};
+
+void Compute(benchmark::State& state, const std::string& name) {
+  const std::string path = TheTables().PathOf(name);
+  NoProgress progress;
   for (auto _ : state) {
-    velk::RunCompute(console, path, 200.0L, 1000.0L);
-    if (!reported) {
-      state.SkipWithError("the table was not reported");
+    const velk::TableOutcome outcome = velk::ComputeTable(path, 200.0L, 1000.0L, progress);
+    if (!std::holds_alternative<velk::Results>(outcome)) {
+      state.SkipWithError("the table gave no results");
       break;
     }
   }
 }
+
+void BM_Compute(benchmark::State& state) { Compute(state, "step" + std::to_string(state.range(0))); }
 BENCHMARK(BM_Compute)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+void BM_ComputeGeneralTokenRoad(benchmark::State& state) { Compute(state, "long-separators"); }
+BENCHMARK(BM_ComputeGeneralTokenRoad)->Unit(benchmark::kMillisecond);
+
+void BM_ComputeWholeTerms(benchmark::State& state) { Compute(state, "whole-terms"); }
+BENCHMARK(BM_ComputeWholeTerms)->Unit(benchmark::kMillisecond);
+
+// The gains of a step-1 table, one slice at a time.
+std::vector<std::vector<long double>> StepOneGains() {
+  std::vector<std::vector<long double>> slices;
+  for (int e = -90; e <= 90; ++e) {
+    std::vector<long double> slice;
+    for (int a = 0; a < 360; ++a) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.2f", SyntheticGain(e, a));
+      slice.push_back(std::strtold(text, nullptr));
+    }
+    slices.push_back(slice);
+  }
+  return slices;
+}
+
+void BM_GainsThroughTheMemo(benchmark::State& state) {
+  const auto slices = StepOneGains();
+  long double linear[360];
+  for (auto _ : state) {
+    velk::LinearGains memo;
+    for (const auto& slice : slices) memo.Convert(slice.data(), 360, linear);
+    benchmark::DoNotOptimize(linear);
+  }
+}
+BENCHMARK(BM_GainsThroughTheMemo)->Unit(benchmark::kMillisecond);
+
+void BM_GainsByTheExponential(benchmark::State& state) {
+  const auto slices = StepOneGains();
+  long double linear[360];
+  for (auto _ : state) {
+    for (const auto& slice : slices)
+      for (int a = 0; a < 360; ++a) linear[a] = velk::FromDecibels(slice[a]);
+    benchmark::DoNotOptimize(linear);
+  }
+}
+BENCHMARK(BM_GainsByTheExponential)->Unit(benchmark::kMillisecond);
+
+void BM_SidesFromWholeNumbers(benchmark::State& state) {
+  const velk::PatternGeometry& geometry = velk::PatternGeometry::Get();
+  for (auto _ : state) {
+    int sky = 0;
+    for (int i = 0; i < velk::kAntennaElevationCount; ++i)
+      for (int16_t e = -90; e <= 90; ++e)
+        for (int16_t a = 0; a < 360; ++a) sky += geometry.SideOf(a, i, e) == velk::kSky;
+    benchmark::DoNotOptimize(sky);
+  }
+}
+BENCHMARK(BM_SidesFromWholeNumbers)->Unit(benchmark::kMillisecond);
+
+void BM_SidesByComparingHorizons(benchmark::State& state) {
+  const velk::PatternGeometry& geometry = velk::PatternGeometry::Get();
+  for (auto _ : state) {
+    int sky = 0;
+    for (int i = 0; i < velk::kAntennaElevationCount; ++i)
+      for (int16_t e = -90; e <= 90; ++e) {
+        const long double x = e;
+        for (int16_t a = 0; a < 360; ++a) sky += geometry.Horizon(a, i) < x;
+      }
+    benchmark::DoNotOptimize(sky);
+  }
+}
+BENCHMARK(BM_SidesByComparingHorizons)->Unit(benchmark::kMillisecond);
+
+void BM_HorizonsByTheFormula(benchmark::State& state) {
+  for (auto _ : state) {
+    long double sum = 0.0L;
+    for (int16_t e = -90; e <= 90; ++e)
+      for (int16_t a = 0; a < 360; ++a)
+        for (int i = 0; i < velk::kAntennaElevationCount; ++i) sum += velk::HorizonElevation(a, 5 * i);
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_HorizonsByTheFormula)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

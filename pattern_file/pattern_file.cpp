@@ -45,13 +45,13 @@ unsigned LowCodes(__m128i group) {
 
 PatternFile::~PatternFile() { Close(); }
 
-bool PatternFile::Open(std::string_view name) {
+OpenStatus PatternFile::Open(std::string_view name) {
   Close();
-  name = name.substr(0, kMaximumName);
   // A NUL would silently shorten the name and open some other file.
-  if (name.find('\0') != std::string_view::npos) return false;
-  const pattern_file_io::Handle file = pattern_file_io::OpenForReading(std::string(name));
-  if (file == pattern_file_io::kClosed) return false;
+  if (name.find('\0') != std::string_view::npos) return {OpenStatus::Kind::NotFound, "No such file or directory"};
+  OpenStatus status;
+  const pattern_file_io::Handle file = pattern_file_io::OpenForReading(std::string(name), status);
+  if (file == pattern_file_io::kClosed) return status;
 
   file_ = file;
   error_ = InputError{};
@@ -60,7 +60,7 @@ bool PatternFile::Open(std::string_view name) {
   count_ = 0;
   endOfFile_ = false;
   line_ = 1;
-  return true;
+  return status;
 }
 
 void PatternFile::Close() {

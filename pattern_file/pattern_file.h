@@ -19,6 +19,23 @@
 
 namespace velk {
 
+// How an Open ended. The interactive screen counts every failure as a
+// missing file; the command line says which it was.
+struct OpenStatus {
+  enum class Kind {
+    Opened,
+    NotFound,        // no such file, or a path through something that is no folder
+    IsDirectory,
+    NotRegularFile,  // a device, a FIFO, a socket: reading it could block or never end
+    AccessDenied,
+    Failed,          // anything else the system refused
+  };
+  Kind kind = Kind::Opened;
+  std::string Reason;  // what the command line writes: the system's words where it has them
+
+  explicit operator bool() const { return kind == Kind::Opened; }
+};
+
 struct InputError {
   enum class Kind { None, Format, Read };
   Kind kind = Kind::None;
@@ -36,8 +53,7 @@ class PatternFile {
   // Opens for reading from the first byte. Fails, leaving the object closed,
   // for anything that cannot be opened, and for a name that is not a regular
   // file (a directory, a device, a FIFO), so that reading never blocks on one.
-  // A name longer than 79 characters is cut to its first 79.
-  bool Open(std::string_view name);
+  OpenStatus Open(std::string_view name);
   int32_t ReadInteger();
   long double ReadReal();
   // ReadReal with the value dropped: the same token taken, the same checks
@@ -55,7 +71,6 @@ class PatternFile {
   // Reading goes through a large block so that a whole table costs a few
   // dozen read() calls; tokens are scanned straight out of it.
   static constexpr size_t kBlockSize = 64 * 1024;
-  static constexpr size_t kMaximumName = 79;
 
   // Makes at least one unread byte available; false at the end of the file
   // or after a read error (which is recorded).

@@ -2,15 +2,11 @@
 
 #include <optional>
 
+#include "shell/menu_layout.h"
+
 namespace velk {
 
 namespace {
-
-constexpr int kFieldColumn = 31;
-constexpr int kFileNameRow = 12;
-constexpr int kSkyRow = 13;
-constexpr int kEarthRow = 14;
-constexpr int kMaximumNameLength = 12;
 
 bool AcceptableTemperature(long double kelvin) { return kelvin > 0 && kelvin < 10000; }
 
@@ -34,9 +30,9 @@ void EditPatternFileName(Console& console, Settings& settings) {
   do {
     console.MoveCursor(kFieldColumn, kFileNameRow);
     // Only the name's own columns are blanked: the note at column 45 stays.
-    console.WriteText("            ");
+    console.WriteText(std::string(kMaximumFileNameLength, ' '));
     console.MoveCursor(kFieldColumn, kFileNameRow);
-    settings.PatternFileName = console.ReadLine(kMaximumNameLength);
+    settings.PatternFileName = console.ReadLine(kMaximumFileNameLength);
   } while (settings.PatternFileName.empty());
 }
 

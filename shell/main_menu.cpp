@@ -1,9 +1,10 @@
 #include "shell/main_menu.h"
 
-#include "analysis/compute.h"
 #include "console/colours.h"
+#include "shell/compute_command.h"
 #include "shell/entry_fields.h"
 #include "shell/help_page.h"
+#include "shell/menu_layout.h"
 #include "shell/title_block.h"
 
 namespace velk {
@@ -21,9 +22,9 @@ void DrawMenu(Console& console, const Settings& settings) {
 
   console.WriteText("  1. Far Field Pattern file = ");
   console.WriteText(settings.PatternFileName);
-  console.MoveCursor(45, 12);
+  console.MoveCursor(kNoteColumn, kFileNameRow);
   console.SetTextColour(kLightRed);
-  console.WriteText("Only 8+3 DOS filenames can be used.");
+  console.WriteText(kDosNameNote);
   console.NewLine();
   console.SetTextColour(kLightCyan);
 

@@ -3,12 +3,30 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "pattern_file/pattern_file_io.h"
 
 namespace velk::pattern_file_io {
 
-Handle OpenForReading(const std::string& name) {
+namespace {
+
+Handle Refused(int fd, OpenStatus& status, OpenStatus::Kind kind, std::string reason) {
+  if (fd >= 0) ::close(fd);
+  status = {kind, std::move(reason)};
+  return kClosed;
+}
+
+Handle SystemRefused(int fd, int error, OpenStatus& status) {
+  OpenStatus::Kind kind = OpenStatus::Kind::Failed;
+  if (error == ENOENT || error == ENOTDIR) kind = OpenStatus::Kind::NotFound;
+  if (error == EACCES || error == EPERM) kind = OpenStatus::Kind::AccessDenied;
+  return Refused(fd, status, kind, std::strerror(error));
+}
+
+}  // namespace
+
+Handle OpenForReading(const std::string& name, OpenStatus& status) {
   // O_NONBLOCK so that a FIFO without a writer cannot hang the open; the
   // file type is checked on the descriptor itself, so nothing can be swapped
   // in between the check and the reading.
@@ -16,17 +34,15 @@ Handle OpenForReading(const std::string& name) {
   do {
     fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return kClosed;
-  struct stat status;
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
-    return kClosed;
-  }
+  if (fd < 0) return SystemRefused(fd, errno, status);
+  struct stat information;
+  if (::fstat(fd, &information) != 0) return SystemRefused(fd, errno, status);
+  if (S_ISDIR(information.st_mode)) return Refused(fd, status, OpenStatus::Kind::IsDirectory, "is a directory");
+  if (!S_ISREG(information.st_mode))
+    return Refused(fd, status, OpenStatus::Kind::NotRegularFile, "not a regular file");
   const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return kClosed;
-  }
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return SystemRefused(fd, errno, status);
+  status = {};
   return fd;
 }
 

@@ -18,29 +18,64 @@ bool NamesADeviceNamespace(std::string_view name) {
   return name[0] == '\\' && name[1] == '?' && name[2] == '?' && name[3] == '\\';
 }
 
+Handle Refused(OpenStatus& status, OpenStatus::Kind kind, const char* reason) {
+  status = {kind, reason};
+  return kClosed;
+}
+
+// The system's error as the kinds and words a POSIX build gives for it.
+Handle SystemRefused(DWORD error, OpenStatus& status) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+      return Refused(status, OpenStatus::Kind::NotFound, "No such file or directory");
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return Refused(status, OpenStatus::Kind::AccessDenied, "Permission denied");
+    case ERROR_FILENAME_EXCED_RANGE:
+      return Refused(status, OpenStatus::Kind::Failed, "File name too long");
+    default:
+      return Refused(status, OpenStatus::Kind::Failed, "cannot be opened");
+  }
+}
+
 }  // namespace
 
-Handle OpenForReading(const std::string& name) {
-  if (name.empty() || IsReservedDeviceName(name) || NamesADeviceNamespace(name)) return kClosed;
+Handle OpenForReading(const std::string& name, OpenStatus& status) {
+  if (name.empty()) return Refused(status, OpenStatus::Kind::NotFound, "No such file or directory");
+  if (IsReservedDeviceName(name) || NamesADeviceNamespace(name))
+    return Refused(status, OpenStatus::Kind::NotRegularFile, "not a regular file");
 
   // The name was typed in the console's code page 437 and is shown in it, so
   // it is taken in that code page, not in the system's ANSI one.
   wchar_t wide[MAX_PATH];
   const int length = MultiByteToWideChar(437, 0, name.data(), static_cast<int>(name.size()), wide, MAX_PATH - 1);
-  if (length <= 0) return kClosed;
+  if (length <= 0) return Refused(status, OpenStatus::Kind::Failed, "File name too long");
   wide[length] = L'\0';
 
   // Others may go on writing or renaming the file (a modelling program that
   // has it open); a directory does not open without backup semantics.
   const HANDLE file = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return kClosed;
-  BY_HANDLE_FILE_INFORMATION information;
-  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information) ||
-      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    CloseHandle(file);
-    return kClosed;
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(wide);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      return Refused(status, OpenStatus::Kind::IsDirectory, "is a directory");
+    return SystemRefused(error, status);
   }
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool disk = GetFileType(file) == FILE_TYPE_DISK;
+  const bool known = disk && GetFileInformationByHandle(file, &information);
+  if (!known || (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    CloseHandle(file);
+    if (known) return Refused(status, OpenStatus::Kind::IsDirectory, "is a directory");
+    return Refused(status, OpenStatus::Kind::NotRegularFile, "not a regular file");
+  }
+  status = {};
   return reinterpret_cast<Handle>(file);
 }
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/analysis/far_field_table.h"
+#include "tests/support/far_field_table.h"
 #include "tests/support/posix/menu_session.h"
 
 namespace velk::e2e {
@@ -24,7 +24,7 @@ class ComputeOnTerminal : public MenuSessionTest {
  protected:
   // The rows compute_file prints for the same file, each ended by '\n'.
   std::string InMemoryScreen(const std::filesystem::path& table) {
-    const std::string command = std::string(VELK_BINARY_DIR) + "/bench/compute_file " + table.string();
+    const std::string command = std::string(VELK_BINARY_DIR) + "/tools/compute_file " + table.string();
     std::FILE* pipe = popen(command.c_str(), "r");
     std::string text;
     char buffer[4096];

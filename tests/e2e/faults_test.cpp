@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/analysis/far_field_table.h"
+#include "tests/support/far_field_table.h"
 #include "tests/support/posix/menu_session.h"
 
 namespace velk::e2e {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/compute.h"
+#include "shell/compute_command.h"
 #include "console/console.h"
 #include "tests/support/memory_terminal.h"
 

@@ -226,16 +226,6 @@ TEST_F(PatternFileTest, OnlyRegularFilesOpen) {
 
 #endif
 
-TEST_F(PatternFileTest, NameIsCutToSeventyNineCharacters) {
-  const std::string prefix = (directory_ / "").string();
-  ASSERT_LT(prefix.size(), 70u);
-  const std::string name = prefix + std::string(79 - prefix.size(), 'n');
-  Write(name.substr(prefix.size()), "42");
-  PatternFile file;
-  ASSERT_TRUE(file.Open(name + "-ignored"));
-  EXPECT_EQ(file.ReadInteger(), 42);
-}
-
 TEST_F(PatternFileTest, ReopensAfterCloseFromTheFirstByte) {
   const std::string path = Write("a.txt", "x 5\r\n");
   PatternFile file;

@@ -1,5 +1,5 @@
 // Physics checks of whole runs: nec2c models turned into tables by nec2table
-// and put through the Compute command by bench/compute_file, whose output is
+// and put through the Compute command by tools/compute_file, whose output is
 // the 25 screen rows the command leaves.
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ struct Results {
 
 std::vector<std::string> ComputeScreen(const std::filesystem::path& folder, const std::string& file,
                                        const std::vector<std::string>& temperatures = {}) {
-  std::vector<std::string> argv{std::string(VELK_BINARY_DIR) + "/bench/compute_file", file};
+  std::vector<std::string> argv{std::string(VELK_BINARY_DIR) + "/tools/compute_file", file};
   argv.insert(argv.end(), temperatures.begin(), temperatures.end());
   RunResult run = RunIn(folder, argv);
   EXPECT_EQ(run.status, 0) << run.err;

@@ -24,7 +24,7 @@ wineserver=/usr/lib/wine/wineserver
 
 velk_exe=$windows_build/velk.exe
 velk_linux=$linux_build/velk
-compute_file=$linux_build/bench/compute_file
+compute_file=$linux_build/tools/compute_file
 for f in "$velk_exe" "$velk_linux" "$compute_file"; do
   [ -x "$f" ] || { echo "e2e: missing $f" >&2; exit 2; }
 done

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/compute.h"
+#include "shell/compute_command.h"
 #include "console/console.h"
 #include "tests/support/memory_terminal.h"
-#include "tests/analysis/far_field_table.h"
+#include "tests/support/far_field_table.h"
 #include "tests/support/screen_text.h"
 
 namespace velk::testing {

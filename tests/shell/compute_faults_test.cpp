@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/analysis/compute_fixture.h"
+#include "tests/shell/compute_fixture.h"
 
 namespace velk::testing {
 namespace {

@@ -1,13 +1,15 @@
-#include "analysis/results_report.h"
+#include "shell/results_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <variant>
 
 #include "analysis/angles.h"
 #include "analysis/decibels.h"
-#include "tests/analysis/compute_fixture.h"
+#include "analysis/results.h"
+#include "tests/shell/compute_fixture.h"
 
 namespace velk::testing {
 namespace {
@@ -15,7 +17,7 @@ namespace {
 const std::string kHeading1 = "            -----  temperature  -----";
 const std::string kHeading2 = "elevation   pattern    loss     total        G/T";
 
-class ResultsReportTest : public ComputeFixture {
+class ResultsScreenTest : public ComputeFixture {
  protected:
   // The report on the screen that the reading leaves after a complete table.
   Screen Report(const PatternSums& sums) {
@@ -28,7 +30,12 @@ class ResultsReportTest : public ComputeFixture {
     console.WriteText("step size = 2");
     console.MoveCursor(1, 4);
     console.WriteText("elevation = 90");
-    ReportResults(console, sums);
+    const std::variant<Results, TableError> outcome = ComputeResults(sums);
+    if (const Results* results = std::get_if<Results>(&outcome)) {
+      ReportResults(console, *results);
+    } else {
+      ReportTableError(console, std::get<TableError>(outcome), "table.txt");
+    }
     return terminal.Shown();
   }
 
@@ -52,7 +59,7 @@ std::string TableRow(int elevation, const char* values) {
   return text;
 }
 
-TEST_F(ResultsReportTest, TheWorkedExample) {
+TEST_F(ResultsScreenTest, OneEntryOfTenThousandOfStepTwo) {
   PatternSums sums;
   ResetSums(sums);
   sums.StepSize = 2;
@@ -82,7 +89,7 @@ TEST_F(ResultsReportTest, TheWorkedExample) {
   EXPECT_EQ(screen.CursorRow(), 23);
 }
 
-TEST_F(ResultsReportTest, OnlyThe30DegreeRowIsLightRedWhenAllRowsAgree) {
+TEST_F(ResultsScreenTest, OnlyThe30DegreeRowIsLightRedWhenAllRowsAgree) {
   const Screen screen = Report(Sums(0.9L, 250.0L, 3.0L));
   for (int row = 4; row <= 22; ++row) {
     EXPECT_EQ(RowText(screen, row).substr(3), RowText(screen, 4).substr(3)) << row;
@@ -90,7 +97,7 @@ TEST_F(ResultsReportTest, OnlyThe30DegreeRowIsLightRedWhenAllRowsAgree) {
   }
 }
 
-TEST_F(ResultsReportTest, LongNumbersMoveTheRestOfTheLine) {
+TEST_F(ResultsScreenTest, LongNumbersMoveTheRestOfTheLine) {
   struct Case {
     long double averageGain;
     long double maxGain;
@@ -106,13 +113,13 @@ TEST_F(ResultsReportTest, LongNumbersMoveTheRestOfTheLine) {
   }
 }
 
-TEST_F(ResultsReportTest, AnAverageGainAboveOneGivesANegativeLoss) {
+TEST_F(ResultsScreenTest, AnAverageGainAboveOneGivesANegativeLoss) {
   const Screen screen = Report(Sums(1.05L, 300.0L, 2.0L));
   for (int row = 4; row <= 22; ++row) EXPECT_EQ(RowText(screen, row).substr(19, 7), "  -14.5") << row;
   EXPECT_EQ(RowText(screen, 4), "  0 deg.    300.0 K  -14.5 K    300.5 K   -21.77 dB");
 }
 
-TEST_F(ResultsReportTest, ATotalTemperatureBelowZeroLeavesTheScreenComplete) {
+TEST_F(ResultsScreenTest, ATotalTemperatureBelowZeroLeavesTheScreenComplete) {
   // Average gain 1.2 and pattern temperature 10 K: a total of -46 K, whose
   // G/T has no logarithm.
   const Screen screen = Report(Sums(1.2L, 10.0L, 1.0L));
@@ -126,7 +133,7 @@ TEST_F(ResultsReportTest, ATotalTemperatureBelowZeroLeavesTheScreenComplete) {
   EXPECT_EQ(Picture(screen), expected);
 }
 
-TEST_F(ResultsReportTest, AMaximumAwayFromTheBoresightIsRefusedOnRow6) {
+TEST_F(ResultsScreenTest, AMaximumAwayFromTheBoresightIsRefusedOnRow6) {
   PatternSums sums = Sums(0.97L, 300.0L, 10.0L);
   sums.BoresightGain = FromDecibels(9.99L);
   EXPECT_EQ(Picture(Report(sums)),
@@ -138,7 +145,7 @@ TEST_F(ResultsReportTest, AMaximumAwayFromTheBoresightIsRefusedOnRow6) {
   EXPECT_EQ(terminal.Shown().CursorRow(), 7);
 }
 
-TEST_F(ResultsReportTest, SumsWithoutABoresightSampleAreRefused) {
+TEST_F(ResultsScreenTest, SumsWithoutABoresightSampleAreRefused) {
   PatternSums sums;
   ResetSums(sums);
   sums.StepSize = 2;
@@ -146,7 +153,7 @@ TEST_F(ResultsReportTest, SumsWithoutABoresightSampleAreRefused) {
 }
 
 // Whole tables of 0.00 dBi: a maximum of exactly 1 and an average just below.
-TEST_F(ResultsReportTest, FlatTablesOfEachStep) {
+TEST_F(ResultsScreenTest, FlatTablesOfEachStep) {
   struct Case {
     int step;
     const char* loss;
@@ -161,14 +168,14 @@ TEST_F(ResultsReportTest, FlatTablesOfEachStep) {
   }
 }
 
-TEST_F(ResultsReportTest, EqualSkyAndEarthOf290) {
+TEST_F(ResultsScreenTest, EqualSkyAndEarthOf290) {
   const Screen screen = Compute(Write("flat.txt", TableLines(WithStep(1))), 290.0L, 290.0L);
   for (int i = 0; i < 19; ++i) {
     EXPECT_EQ(RowText(screen, 4 + i), TableRow(5 * i, "    290.0 K    0.0 K    290.0 K   -24.62 dB")) << i;
   }
 }
 
-TEST_F(ResultsReportTest, AGainBeyondTheExtendedRangeLeavesTheScreenComplete) {
+TEST_F(ResultsScreenTest, AGainBeyondTheExtendedRangeLeavesTheScreenComplete) {
   TableLayout layout = WithStep(3);
   layout.gain = [](int e, int a) { return e == 0 && a == 0 ? 50000.0 : 0.0; };
   const Screen screen = Compute(Write("huge.txt", TableLines(layout)));

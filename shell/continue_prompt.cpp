@@ -1,4 +1,4 @@
-#include "analysis/continue_prompt.h"
+#include "shell/continue_prompt.h"
 
 #include "console/colours.h"
 

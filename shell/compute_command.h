@@ -1,7 +1,7 @@
 // The Compute command of menu key 4: reads the far-field table named by the
-// pattern file setting, integrates it against the sky and earth temperatures
-// and shows the results screen, or the message of the check that failed; then
-// the closing prompt and one key.
+// pattern file setting, showing its progress, and shows the results screen
+// or the message of the check that failed; then the closing prompt and one
+// key.
 #pragma once
 
 #include <string>

@@ -1,15 +1,16 @@
 // compute_file FILE [SKY EARTH]: one Compute command on FILE with the given
-// sky and earth temperatures in kelvin (200 and 1000 unless given), run on
-// the in-memory terminal. Prints the 25 rows of the screen the command leaves
-// at its closing prompt, trailing blanks removed, and exits 0.
+// sky and earth temperatures in kelvin (200 and 1000 unless given), drawn by
+// the interactive program's own code on a screen in memory. Prints the 25
+// rows of the screen the command leaves at its closing prompt, trailing
+// blanks removed, and exits 0; for tests that compare whole screens.
 #include <cstdio>
 #include <optional>
 #include <string>
 
-#include "analysis/compute.h"
 #include "console/console.h"
-#include "tests/support/memory_terminal.h"
+#include "console/offscreen_terminal.h"
 #include "numbers/number_syntax.h"
+#include "shell/compute_command.h"
 
 namespace {
 
@@ -42,17 +43,15 @@ int main(int argc, char** argv) {
     earth = *e;
   }
 
-  velk::MemoryTerminal terminal;
+  velk::OffscreenTerminal terminal;
   velk::Console console(terminal);
-  bool prompted = false;
-  velk::Screen shown = terminal.Shown();
-  terminal.OnKeyWait = [&]() {
-    if (!prompted) shown = terminal.Shown();
-    prompted = true;
-    return velk::KeyEvent{velk::KeyEvent::Kind::Character, ' '};
+  std::optional<velk::Screen> prompted;
+  terminal.OnKeyWait = [&](const velk::Screen& screen) {
+    if (!prompted) prompted = screen;
   };
   velk::RunCompute(console, argv[1], sky, earth);
 
+  const velk::Screen& shown = prompted ? *prompted : terminal.Shown();
   std::string out;
   for (int row = 1; row <= shown.Rows(); ++row) {
     std::string text;

@@ -1,4 +1,4 @@
-#include "analysis/compute.h"
+#include "shell/compute_command.h"
 
 #include <gtest/gtest.h>
 #ifdef _WIN32
@@ -13,7 +13,7 @@
 
 #include <filesystem>
 
-#include "tests/analysis/compute_fixture.h"
+#include "tests/shell/compute_fixture.h"
 
 namespace velk::testing {
 namespace {
@@ -72,6 +72,15 @@ TEST_F(ComputeTest, NamesThatCannotBeOpenedCountAsMissing) {
   for (const char* name : {"folder.txt", "no/such.txt", " 3D.txt"}) {
     EXPECT_EQ(RowText(Compute(name), 3), "\"" + std::string(name) + "\" file not found.") << name;
   }
+}
+
+// The pattern file takes the first 79 characters of a name.
+TEST_F(ComputeTest, ANameIsCutToSeventyNineCharacters) {
+  const std::string prefix = PathOf("");
+  ASSERT_LT(prefix.size(), 70u);
+  const std::string name = prefix + std::string(79 - prefix.size(), 'n');
+  Write(name.substr(prefix.size()), TableLines(WithStep(3)));
+  EXPECT_EQ(RowText(Compute(name + "-ignored"), 1).substr(0, 15), "average gain = ");
 }
 
 TEST_F(ComputeTest, ClearsTheScreenInYellowOnBlackFirst) {

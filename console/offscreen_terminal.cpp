@@ -1,0 +1,9 @@
+#include "console/offscreen_terminal.h"
+
+#include <cstdlib>
+
+namespace velk {
+
+void OffscreenTerminal::Leave(int status) { std::exit(status); }
+
+}  // namespace velk
