@@ -16,9 +16,9 @@ constexpr int16_t kLargestStep = 3;
 int16_t Low16(int32_t value) { return static_cast<int16_t>(value); }
 
 // A token that is no number, or a read error, ends the reading like a failed
-// check, with the line of the file it happened on.
-std::optional<TableError> InputFault(const PatternFile& file) {
-  if (!file.Failed()) return std::nullopt;
+// check, with the line of the file it happened on. Only for a file that
+// Failed(): the check itself stays inline, four times a row.
+TableError InputFault(const PatternFile& file) {
   const InputError& error = file.Error();
   TableError fault{error.kind == InputError::Kind::Format ? TableError::Kind::NotANumber
                                                           : TableError::Kind::ReadFailure};
@@ -61,7 +61,7 @@ std::optional<TableError> ReadRows(PatternFile& file, PatternSums& sums, SliceIn
   int16_t azimuth = 0;
   while (azimuth < kFullTurn) {
     const int16_t read = Low16(file.ReadInteger());
-    if (auto fault = InputFault(file)) return fault;
+    if (file.Failed()) return InputFault(file);
     if (sums.StepSize < 0 && (read < 1 || read > kLargestStep)) return StepSizeFault(read);
     if (sums.StepSize >= 0 && read != azimuth) return AzimuthFault(elevation, read);
     if (sums.StepSize < 0) {
@@ -72,15 +72,15 @@ std::optional<TableError> ReadRows(PatternFile& file, PatternSums& sums, SliceIn
 
     // The first two reals are dropped, but checked like the gain.
     file.SkipReal();
-    if (auto fault = InputFault(file)) return fault;
+    if (file.Failed()) return InputFault(file);
     file.SkipReal();
-    if (auto fault = InputFault(file)) return fault;
+    if (file.Failed()) return InputFault(file);
 
     // The gain goes straight to its place: held in a variable across the
     // calls below, it would be stored and loaded once more, and an extended
     // real is slow to store. It counts only once Count takes it in.
     slice.GainsDecibels[slice.Count] = file.ReadReal();
-    if (auto fault = InputFault(file)) return fault;
+    if (file.Failed()) return InputFault(file);
     file.SkipLine();
     slice.PatternAzimuths[slice.Count] = azimuth;
     ++slice.Count;
@@ -113,7 +113,7 @@ std::optional<TableError> ReadFarFieldTable(PatternFile& file, PatternSums& sums
     // rest of the count from the next one, its line end included.
     SkipChars(file, kElevationLabelLength);
     const int16_t read = Low16(file.ReadInteger());
-    if (auto fault = InputFault(file)) return fault;
+    if (file.Failed()) return InputFault(file);
     file.SkipLine();
     if (read != elevation) return ElevationFault(elevation);
     SkipLines(file, 1);

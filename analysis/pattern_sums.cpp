@@ -80,16 +80,40 @@ struct WholeTerms {
 };
 
 // TemperatureSums[i] = terms(j, side) + TemperatureSums[i] for every sample j
-// in order, the side being what sample j sees from antenna elevation i.
+// in order, the side being what sample j sees from antenna elevation i. Each
+// entry is one chain of dependent additions; walking a few entries side by
+// side lets their additions overlap instead of each waiting on the one
+// before (19 = 4 + 4 + 4 + 4 + 3).
+// Named locals, not an array: the compiler keeps these in x87 registers,
+// while an array of extended reals would go through memory for every term.
+template <int kCount, typename Terms>
+void AccumulateSideBySide(PatternSums& sums, const PatternGeometry& geometry, const SliceSamples& slice,
+                          const Terms& terms, int first) {
+  static_assert(kCount == 3 || kCount == 4);
+  const int16_t e = slice.PatternElevation;
+  long double s0 = sums.TemperatureSums[first];
+  long double s1 = sums.TemperatureSums[first + 1];
+  long double s2 = sums.TemperatureSums[first + 2];
+  long double s3 = kCount == 4 ? sums.TemperatureSums[first + 3] : 0.0L;
+  for (int j = 0; j < slice.Count; ++j) {
+    const int16_t a = slice.PatternAzimuths[j];
+    s0 = terms(j, geometry.SideOf(a, first, e)) + s0;
+    s1 = terms(j, geometry.SideOf(a, first + 1, e)) + s1;
+    s2 = terms(j, geometry.SideOf(a, first + 2, e)) + s2;
+    if constexpr (kCount == 4) s3 = terms(j, geometry.SideOf(a, first + 3, e)) + s3;
+  }
+  sums.TemperatureSums[first] = s0;
+  sums.TemperatureSums[first + 1] = s1;
+  sums.TemperatureSums[first + 2] = s2;
+  if constexpr (kCount == 4) sums.TemperatureSums[first + 3] = s3;
+}
+
 template <typename Terms>
 void AccumulateTemperatures(PatternSums& sums, const PatternGeometry& geometry, const SliceSamples& slice,
                             const Terms& terms) {
-  const int16_t e = slice.PatternElevation;
-  for (int i = 0; i < kAntennaElevationCount; ++i) {
-    long double sum = sums.TemperatureSums[i];
-    for (int j = 0; j < slice.Count; ++j) sum = terms(j, geometry.SideOf(slice.PatternAzimuths[j], i, e)) + sum;
-    sums.TemperatureSums[i] = sum;
-  }
+  static_assert(kAntennaElevationCount == 4 * 4 + 3);
+  for (int first = 0; first < 16; first += 4) AccumulateSideBySide<4>(sums, geometry, slice, terms, first);
+  AccumulateSideBySide<3>(sums, geometry, slice, terms, 16);
 }
 
 }  // namespace
@@ -108,15 +132,21 @@ void UniformIntegration::AddSlice(PatternSums& sums, const SliceSamples& slice) 
   gains_.Convert(slice.GainsDecibels, slice.Count, gains);
   AddGainSums(sums, slice, gains);
 
+  // The three temperatures and the weight as locals, which stay in
+  // registers; read from the object they would be loaded for every term.
   const long double w = geometry_.Weight(slice.PatternElevation);
-  const auto term = [&](int j, int side) { return (temperatures_[side] * gains[j]) * w; };
+  const long double sky = temperatures_[kSky];
+  const long double onHorizon = temperatures_[kOnHorizon];
+  const long double earth = temperatures_[kEarth];
+  const auto term = [w](long double t, long double g) { return (t * g) * w; };
   SplitTerms split;
   bool fits = true;
-  for (int j = 0; j < slice.Count && fits; ++j) {
-    for (int side = 0; side < kSideCount && fits; ++side) {
-      const long double p = term(j, side);
-      fits = SplitTerms::Fits(p);
-      if (fits) split.Set(j, side, p);
+  for (int j = 0; j < slice.Count; ++j) {
+    const long double g = gains[j];
+    const long double terms[kSideCount] = {term(sky, g), term(onHorizon, g), term(earth, g)};
+    for (int side = 0; side < kSideCount; ++side) {
+      if (!SplitTerms::Fits(terms[side])) fits = false;
+      split.Set(j, side, fits ? terms[side] : 0.0L);
     }
   }
   if (fits) {
@@ -125,7 +155,9 @@ void UniformIntegration::AddSlice(PatternSums& sums, const SliceSamples& slice) 
   }
   WholeTerms whole;
   for (int j = 0; j < slice.Count; ++j) {
-    for (int side = 0; side < kSideCount; ++side) whole.Set(j, side, term(j, side));
+    whole.Set(j, kSky, term(sky, gains[j]));
+    whole.Set(j, kOnHorizon, term(onHorizon, gains[j]));
+    whole.Set(j, kEarth, term(earth, gains[j]));
   }
   AccumulateTemperatures(sums, geometry_, slice, whole);
 }

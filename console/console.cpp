@@ -135,7 +135,7 @@ std::optional<long double> Console::ReadReal() {
     ++readPosition_;
   }
   std::string token;
-  while (line_[readPosition_] > 32 && static_cast<int>(token.size()) < MaximumRealTokenLength)
+  while (line_[readPosition_] > 32 && static_cast<int>(token.size()) < kMaximumRealTokenLength)
     token.push_back(static_cast<char>(line_[readPosition_++]));
   readPosition_ = lineLength_ + 2;
   return ParseReal(token);

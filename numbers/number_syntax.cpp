@@ -1,12 +1,11 @@
-// Real tokens take one of two roads to their value. The common one, a
-// mantissa of at most 19 significant digits scaled by a power of ten of
-// magnitude at most 27, is exact in one step: the mantissa (below 10^19 <
-// 2^64) and 10^27 (2^27 times 5^27, and 5^27 < 2^64) are both exact in the
-// 64-bit significand, so a single x87 multiplication or division rounds the
-// exact quotient or product once, to nearest. Everything else goes to glibc's
-// strtold, which is correctly rounded for any length, on a copy rewritten as
-// "digits e exponent" so that neither the locale's decimal point nor the
-// token's own spelling of the exponent ("$", a leading "+") can trip it.
+// A real that the
+// one exact step of the header does not settle goes on from the scan: an
+// exponent moves the power of ten, and while the mantissa still has at most
+// 19 significant digits and the power at most 27 the single multiplication
+// or division is exact as before. Everything else goes to glibc's strtold,
+// which is correctly rounded for any length, on a copy rewritten as "digits
+// e exponent" so that neither the locale's decimal point nor the token's own
+// spelling of the exponent ("$", a leading "+") can trip it.
 #include "numbers/number_syntax.h"
 
 #include <cmath>
@@ -17,10 +16,6 @@ namespace velk {
 namespace {
 
 constexpr int kMaximumExponent = 4998;
-constexpr int kExactMantissaDigits = 19;
-static_assert(kPlainDecimalDigits == kExactMantissaDigits);
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -31,7 +26,7 @@ int HexDigitValue(char c) {
 
 }  // namespace
 
-std::optional<int32_t> ParseInteger(std::string_view token) {
+std::optional<int32_t> ParseIntegerInGeneral(std::string_view token) {
   size_t i = 0;
   bool negative = false;
   if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
@@ -53,85 +48,45 @@ std::optional<int32_t> ParseInteger(std::string_view token) {
   const int64_t limit = negative ? 2147483648LL : 2147483647LL;
   int64_t magnitude = 0;
   for (; i < token.size(); ++i) {
-    if (!IsDigit(token[i])) return std::nullopt;
+    if (token[i] < '0' || token[i] > '9') return std::nullopt;
     magnitude = magnitude * 10 + (token[i] - '0');
     if (magnitude > limit) return std::nullopt;
   }
   return static_cast<int32_t>(negative ? -magnitude : magnitude);
 }
 
-std::optional<long double> ParseReal(std::string_view token) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
-
-  // One pass over the mantissa gathers the first 19 significant digits as an
-  // integer; value = mantissa * 10^(exponent + scale) as long as every digit
-  // after them is a zero (exact is false otherwise).
-  uint64_t mantissa = 0;
-  int significant = 0;
-  int scale = 0;
-  bool exact = true;
-  const size_t integerBegin = i;
-  for (; i < token.size() && IsDigit(token[i]); ++i) {
-    const unsigned digit = static_cast<unsigned>(token[i] - '0');
-    if (significant < kExactMantissaDigits) {
-      mantissa = mantissa * 10 + digit;
-      if (mantissa != 0) ++significant;
-    } else {
-      ++scale;
-      if (digit != 0) exact = false;
-    }
-  }
-  const size_t integerEnd = i;
-  bool point = false;
-  size_t fractionBegin = i;
-  if (i < token.size() && token[i] == '.') {
-    point = true;
-    fractionBegin = ++i;
-    for (; i < token.size() && IsDigit(token[i]); ++i) {
-      const unsigned digit = static_cast<unsigned>(token[i] - '0');
-      if (significant < kExactMantissaDigits) {
-        mantissa = mantissa * 10 + digit;
-        if (mantissa != 0) ++significant;
-        --scale;
-      } else if (digit != 0) {
-        exact = false;
-      }
-    }
-  }
-  const size_t fractionEnd = i;
-  if (integerEnd == integerBegin && !point) return std::nullopt;
-
+std::optional<long double> ParseScannedReal(std::string_view token, const PlainDecimal& decimal, const char* stop) {
+  if (!decimal.DigitOrPoint) return std::nullopt;
+  const char* end = token.data() + token.size();
   int exponent = 0;
-  if (i < token.size() && (token[i] == 'E' || token[i] == 'e')) {
-    const std::optional<int32_t> written = ParseInteger(token.substr(i + 1));
+  if (stop != end) {
+    if (*stop != 'E' && *stop != 'e') return std::nullopt;
+    const std::optional<int32_t> written = ParseInteger(std::string_view(stop + 1, static_cast<size_t>(end - stop - 1)));
     if (!written || *written < -kMaximumExponent || *written > kMaximumExponent) return std::nullopt;
     exponent = *written;
-  } else if (i != token.size()) {
-    return std::nullopt;
   }
 
-  if (exact) {
-    if (mantissa == 0) return negative ? -0.0L : 0.0L;
-    const int power = exponent + scale;
+  if (decimal.SignificantDigits == 0) return decimal.Negative ? -0.0L : 0.0L;
+  if (decimal.SignificantDigits <= kPlainDecimalDigits) {
+    const int power = exponent - decimal.FractionDigits;
     if (power >= -kExactPowerOfTen && power <= kExactPowerOfTen && X87RoundsToExtended()) {
-      const long double whole = static_cast<long double>(mantissa);
+      const long double whole = static_cast<long double>(decimal.Mantissa);
       const long double value = power >= 0 ? whole * kExactPowersOfTen[power] : whole / kExactPowersOfTen[-power];
-      return negative ? -value : value;
+      return decimal.Negative ? -value : value;
     }
   }
 
   // "-ddd...ddde-nnnn": every digit of the mantissa, the point taken out
   // into the exponent.
+  const size_t integerBegin = decimal.Signed ? 1 : 0;
+  const size_t fractionBegin = integerBegin + static_cast<size_t>(decimal.IntegerDigits) + (decimal.Point ? 1 : 0);
   std::string normalised;
-  normalised.reserve(fractionEnd - integerBegin + 16);
-  if (negative) normalised += '-';
-  normalised.append(token.substr(integerBegin, integerEnd - integerBegin));
-  normalised.append(token.substr(fractionBegin, fractionEnd - fractionBegin));
-  if (normalised.empty() || normalised == "-") normalised += '0';
+  normalised.reserve(token.size() + 16);
+  if (decimal.Negative) normalised += '-';
+  normalised.append(token.substr(integerBegin, static_cast<size_t>(decimal.IntegerDigits)));
+  normalised.append(token.substr(fractionBegin, static_cast<size_t>(decimal.FractionDigits)));
   normalised += 'e';
-  normalised += std::to_string(exponent - static_cast<int>(fractionEnd - fractionBegin));
+  normalised += std::to_string(exponent - decimal.FractionDigits);
   const long double value = std::strtold(normalised.c_str(), nullptr);
   // Underflow gives the correctly rounded subnormal or zero, which is the
   // value wanted; only an overflow to infinity is refused.

@@ -11,45 +11,59 @@
 namespace velk {
 
 // Runs longer than these are cut there; the rest is left for the next read.
-inline constexpr int MaximumIntegerTokenLength = 32;
-inline constexpr int MaximumRealTokenLength = 64;
+inline constexpr int kMaximumIntegerTokenLength = 32;
+inline constexpr int kMaximumRealTokenLength = 64;
+
+// ParseInteger for what its inline part leaves: "$" and hexadecimal digits,
+// more than ten digits (leading zeros), and tokens that are no integer.
+std::optional<int32_t> ParseIntegerInGeneral(std::string_view token);
 
 // Optional sign, then decimal digits within the 32-bit signed range, or "$"
-// and hexadecimal digits of any 32-bit pattern (negated after a "-").
-std::optional<int32_t> ParseInteger(std::string_view token);
+// and hexadecimal digits of any 32-bit pattern (negated after a "-"). The
+// usual token, a sign and at most ten digits, is checked against the range
+// in one comparison.
+[[gnu::always_inline]] inline std::optional<int32_t> ParseInteger(std::string_view token) {
+  const bool negative = !token.empty() && token[0] == '-';
+  const size_t first = (negative || (!token.empty() && token[0] == '+')) ? 1 : 0;
+  if (token.size() == first || token.size() - first > 10) return ParseIntegerInGeneral(token);
+  uint64_t magnitude = 0;
+  for (size_t i = first; i < token.size(); ++i) {
+    const unsigned digit = static_cast<unsigned char>(token[i] - '0');
+    if (digit >= 10) return ParseIntegerInGeneral(token);
+    magnitude = magnitude * 10 + digit;
+  }
+  if (magnitude > (negative ? 2147483648u : 2147483647u)) return std::nullopt;
+  return static_cast<int32_t>(negative ? 0 - magnitude : magnitude);
+}
 
-// Optional sign, digits with an optional point (at least a digit or the
-// point), optional E/e and an exponent in the integer syntax within +-4998.
-// The value is the nearest extended real; beyond the extended range the token
-// is refused, below it reads as zero.
-std::optional<long double> ParseReal(std::string_view token);
-
-// The common real token of a table -- an optional sign, digits, an optional
-// point and more digits, no exponent -- scanned in the same pass that finds
-// the token's end, for readers that take tokens straight out of a buffer.
+// What one pass over the start of a real token finds: an optional sign,
+// digits, an optional point and more digits. Real tokens are read from this
+// scan alone, the usual ones of a table in the scan's own pass.
 struct PlainDecimal {
   uint64_t Mantissa = 0;      // every digit, the point left out, while they fit
   int SignificantDigits = 0;  // from the first non-zero digit; 20 means "more than 19"
-  int FractionDigits = 0;
+  int IntegerDigits = 0;      // before the point
+  int FractionDigits = 0;     // after it
   bool Negative = false;
+  bool Signed = false;        // a "+" or "-" stands first
+  bool Point = false;
   bool DigitOrPoint = false;  // the least a real needs
 };
 
 inline constexpr int kPlainDecimalDigits = 19;
 
 // Takes characters from begin while they fit the plain form and returns where
-// it stopped. When DigitOrPoint is set and the stop is the token's end, the
-// token is a real of the syntax above that can neither overflow nor fail to
-// parse (it has no exponent, and a token holds at most 64 characters); its
-// value is ParseReal's, which PlainDecimalExactValue below gives at once in
-// the usual case. Anything else (an exponent, a letter) stops the scan early,
-// and the token is then ParseReal's to judge.
-inline const char* ScanPlainDecimal(const char* begin, const char* end, PlainDecimal& decimal) {
+// it stopped: at the end of a plain token, at its "E" or "e", or at a
+// character no real may hold there.
+// Always inlined: the reading of a table spends a tenth of its time here.
+[[gnu::always_inline]] inline const char* ScanPlainDecimal(const char* begin, const char* end,
+                                                           PlainDecimal& decimal) {
   // Locals, not the record's fields, carry the loop: the stores through the
   // reference would otherwise be made for every digit.
   const char* p = begin;
   bool negative = false;
-  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const bool sign = p < end && (*p == '+' || *p == '-');
+  if (sign) negative = *p++ == '-';
   uint64_t mantissa = 0;
   int significant = 0;
   const auto digits = [&p, end, &mantissa, &significant] {
@@ -66,18 +80,21 @@ inline const char* ScanPlainDecimal(const char* begin, const char* end, PlainDec
     }
     return static_cast<int>(p - first);
   };
-  bool digitOrPoint = digits() != 0;
+  const int integerDigits = digits();
   int fractionDigits = 0;
-  if (p < end && *p == '.') {
+  const bool point = p < end && *p == '.';
+  if (point) {
     ++p;
-    digitOrPoint = true;
     fractionDigits = digits();
   }
   decimal.Mantissa = mantissa;
   decimal.SignificantDigits = significant;
+  decimal.IntegerDigits = integerDigits;
   decimal.FractionDigits = fractionDigits;
   decimal.Negative = negative;
-  decimal.DigitOrPoint = digitOrPoint;
+  decimal.Signed = sign;
+  decimal.Point = point;
+  decimal.DigitOrPoint = point || integerDigits != 0;
   return p;
 }
 
@@ -91,7 +108,7 @@ inline constexpr long double kExactPowersOfTen[kExactPowerOfTen + 1] = {
 
 // The one-step road is exact only when the x87 unit rounds to the full
 // 64-bit significand. Linux starts every process that way, but a library
-// may have lowered it; then the slow road, which does not use the x87
+// may have lowered it; then the other road, which does not use the x87
 // arithmetic for its rounding, still gives the right value.
 inline bool X87RoundsToExtended() {
   unsigned short control;
@@ -99,36 +116,48 @@ inline bool X87RoundsToExtended() {
   return ((control >> 8) & 3) == 3;
 }
 
-// Whether ParseReal takes a scanned plain decimal's value in its one exact
-// step: a zero, or at most 19 significant digits with at most 27 of them
-// after the point, while the x87 unit rounds to the full 64-bit significand.
-// Otherwise ParseReal goes the other way and must be asked.
+// Whether a plain token's value comes in one exact step: a zero, or at most
+// 19 significant digits with at most 27 of them after the point, while the
+// x87 unit rounds to the full 64-bit significand. The mantissa is exact in
+// the significand, and so is the power of ten, so one division rounds the
+// exact quotient once, to nearest.
 inline bool PlainDecimalHasExactValue(const PlainDecimal& decimal) {
   if (decimal.SignificantDigits > kPlainDecimalDigits) return false;
   return decimal.Mantissa == 0 || (decimal.FractionDigits <= kExactPowerOfTen && X87RoundsToExtended());
 }
 
-// That value, the same bits as ParseReal's; only where the above is true.
+// That value; only where the above is true.
 inline long double PlainDecimalExactValue(const PlainDecimal& decimal) {
   if (decimal.Mantissa == 0) return decimal.Negative ? -0.0L : 0.0L;
   const long double value = static_cast<long double>(decimal.Mantissa) / kExactPowersOfTen[decimal.FractionDigits];
   return decimal.Negative ? -value : value;
 }
 
-// Whether [begin, end) is a plain decimal: an optional sign, digits, an
-// optional point and digits, at least one digit or the point.
-inline bool IsPlainDecimal(const char* begin, const char* end) {
-  const char* p = begin;
-  if (p < end && (*p == '+' || *p == '-')) ++p;
-  const char* digits = p;
-  while (p < end && static_cast<unsigned char>(*p - '0') < 10) ++p;
-  bool digitOrPoint = p != digits;
-  if (p < end && *p == '.') {
-    ++p;
-    digitOrPoint = true;
-    while (p < end && static_cast<unsigned char>(*p - '0') < 10) ++p;
-  }
-  return digitOrPoint && p == end;
+// The rest of ParseReal, for what the one exact step does not settle: an
+// exponent, more than 19 digits, a token that is no real.
+std::optional<long double> ParseScannedReal(std::string_view token, const PlainDecimal& decimal, const char* stop);
+
+// Optional sign, digits with an optional point (at least a digit or the
+// point), optional E/e and an exponent in the integer syntax within +-4998.
+// The value is the nearest extended real; beyond the extended range the token
+// is refused, below it reads as zero.
+[[gnu::always_inline]] inline std::optional<long double> ParseReal(std::string_view token) {
+  PlainDecimal decimal;
+  const char* end = token.data() + token.size();
+  const char* stop = ScanPlainDecimal(token.data(), end, decimal);
+  if (stop == end && decimal.DigitOrPoint && PlainDecimalHasExactValue(decimal)) return PlainDecimalExactValue(decimal);
+  return ParseScannedReal(token, decimal, stop);
+}
+
+// Whether the token is a real, without making its value where the syntax
+// alone decides: a plain decimal of at most 64 characters can neither
+// overflow nor fail.
+[[gnu::always_inline]] inline bool IsReal(std::string_view token) {
+  PlainDecimal decimal;
+  const char* end = token.data() + token.size();
+  const char* stop = ScanPlainDecimal(token.data(), end, decimal);
+  if (stop == end && decimal.DigitOrPoint && token.size() <= static_cast<size_t>(kMaximumRealTokenLength)) return true;
+  return ParseScannedReal(token, decimal, stop).has_value();
 }
 
 }  // namespace velk

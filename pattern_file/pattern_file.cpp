@@ -166,61 +166,50 @@ bool PatternFile::FindShortToken(size_t& start, size_t& length) const {
 }
 
 int32_t PatternFile::ReadInteger() {
+  std::string_view token;
   if (size_t start, length; FindShortToken(start, length)) {
-    // An optional sign and at most ten digits can be checked against the
-    // 32-bit range as they are; longer ones, leading zeros included, and "$"
-    // go the general way.
-    const unsigned char* p = buffer_.data() + start;
-    const unsigned char* end = p + length;
-    const bool negative = *p == '-';
-    if (negative || *p == '+') ++p;
-    if (p < end && end - p <= 10) {
-      uint64_t magnitude = 0;
-      for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p) magnitude = magnitude * 10 + (*p - '0');
-      if (p == end && magnitude <= (negative ? 2147483648u : 2147483647u)) {
-        position_ = start + length;
-        return static_cast<int32_t>(negative ? 0 - magnitude : magnitude);
-      }
-    }
+    token = std::string_view(reinterpret_cast<const char*>(buffer_.data()) + start, length);
+    position_ = start + length;
+  } else {
+    if (!PassSeparators()) return 0;
+    token = TakeRun(kMaximumIntegerTokenLength);
   }
-  if (!PassSeparators()) return 0;
-  const std::string_view token = TakeRun(MaximumIntegerTokenLength);
   if (const std::optional<int32_t> parsed = ParseInteger(token)) return *parsed;
   Fail(InputError::Kind::Format, token, line_);
   return 0;
 }
 
 long double PatternFile::ReadReal() {
-  static_assert(sizeof spill_ >= MaximumRealTokenLength);
+  static_assert(sizeof spill_ >= kMaximumRealTokenLength);
+  std::string_view token;
   if (size_t start, length; FindShortToken(start, length)) {
-    const char* token = reinterpret_cast<const char*>(buffer_.data()) + start;
-    PlainDecimal decimal;
-    if (ScanPlainDecimal(token, token + length, decimal) == token + length && decimal.DigitOrPoint &&
-        PlainDecimalHasExactValue(decimal)) {
-      position_ = start + length;
-      return PlainDecimalExactValue(decimal);
-    }
+    token = std::string_view(reinterpret_cast<const char*>(buffer_.data()) + start, length);
+    position_ = start + length;
+  } else {
+    if (!PassSeparators()) return 0.0L;
+    token = TakeRun(kMaximumRealTokenLength);
   }
-  if (!PassSeparators()) return 0.0L;
-  const std::string_view token = TakeRun(MaximumRealTokenLength);
-  if (const std::optional<long double> value = ParseReal(token)) return *value;
+  // ParseReal's own steps, with the usual token's value returned straight
+  // from the registers rather than through an optional in memory.
+  PlainDecimal decimal;
+  const char* end = token.data() + token.size();
+  const char* stop = ScanPlainDecimal(token.data(), end, decimal);
+  if (stop == end && decimal.DigitOrPoint && PlainDecimalHasExactValue(decimal)) return PlainDecimalExactValue(decimal);
+  if (const std::optional<long double> value = ParseScannedReal(token, decimal, stop)) return *value;
   Fail(InputError::Kind::Format, token, line_);
   return 0.0L;
 }
 
 void PatternFile::SkipReal() {
+  std::string_view token;
   if (size_t start, length; FindShortToken(start, length)) {
-    // A plain decimal is a good real whatever its digits: with no exponent
-    // and fewer than 16 characters it lies far inside the extended range.
-    const char* token = reinterpret_cast<const char*>(buffer_.data()) + start;
-    if (IsPlainDecimal(token, token + length)) {
-      position_ = start + length;
-      return;
-    }
+    token = std::string_view(reinterpret_cast<const char*>(buffer_.data()) + start, length);
+    position_ = start + length;
+  } else {
+    if (!PassSeparators()) return;
+    token = TakeRun(kMaximumRealTokenLength);
   }
-  if (!PassSeparators()) return;
-  const std::string_view token = TakeRun(MaximumRealTokenLength);
-  if (!ParseReal(token)) Fail(InputError::Kind::Format, token, line_);
+  if (!IsReal(token)) Fail(InputError::Kind::Format, token, line_);
 }
 
 void PatternFile::SkipLine() {

@@ -223,10 +223,10 @@ TEST(ParseReal, ExactWithLoweredX87Precision) {
   }
 }
 
-// The one-pass scan of a plain decimal, as the pattern file uses it, against
-// ParseReal on the whole token: a token the scan takes whole is a real, and
-// where the scan gives a value it is ParseReal's to the bit; a token it stops
-// short in is left to ParseReal, whatever that says.
+// The one-pass scan of a plain decimal against ParseReal on the whole token:
+// a token the scan takes whole is a real, and where the scan gives a value
+// in its one step it is ParseReal's to the bit; IsReal says what ParseReal
+// says.
 struct ScanOutcome {
   bool whole;        // the scan reached the end with a digit or the point
   bool exact;        // and gives the value itself
@@ -244,7 +244,7 @@ ScanOutcome Scan(const std::string& token) {
 void ExpectScanAgrees(const std::string& token) {
   const ScanOutcome scan = Scan(token);
   const std::optional<long double> parsed = ParseReal(token);
-  EXPECT_EQ(IsPlainDecimal(token.data(), token.data() + token.size()), scan.whole) << '"' << token << '"';
+  EXPECT_EQ(IsReal(token), parsed.has_value()) << '"' << token << '"';
   if (!scan.whole) return;
   ASSERT_TRUE(parsed.has_value()) << '"' << token << '"';
   if (scan.exact) {
@@ -339,13 +339,13 @@ TEST(PlainDecimal, AgreesWithParseRealAndStrtold) {
 // With the x87 precision lowered the scan still reads, but gives no value of
 // its own: the division would round to 53 bits.
 TEST(PlainDecimal, NoValueWithLoweredX87Precision) {
-  unsigned short saved;
-  __asm__ volatile("fnstcw %0" : "=m"(saved));
-  const unsigned short doublePrecision = static_cast<unsigned short>((saved & ~0x300) | 0x200);
-  __asm__ volatile("fldcw %0" : : "m"(doublePrecision));
-  const ScanOutcome tenth = Scan("0.1");
-  const ScanOutcome zero = Scan("-0.00");
-  __asm__ volatile("fldcw %0" : : "m"(saved));
+  ScanOutcome tenth;
+  ScanOutcome zero;
+  {
+    const testing::LoweredX87Precision lowered;
+    tenth = Scan("0.1");
+    zero = Scan("-0.00");
+  }
   EXPECT_TRUE(tenth.whole);
   EXPECT_FALSE(tenth.exact);
   EXPECT_TRUE(zero.exact);  // a zero needs no rounding
