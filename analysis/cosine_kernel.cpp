@@ -33,11 +33,11 @@ namespace {
 // C(z) = kC0 + kC1 z + ... + kC6 z^6.
 constexpr long double kC0 = 4.16666666666666666576316e-2L;
 constexpr long double kC1 = -1.38888888888888823875110e-3L;
-constexpr double kC2 = 2.48015873015775335818419e-5;
-constexpr double kC3 = -2.75573192175977881337426e-7;
-constexpr double kC4 = 2.08767548040009123374291e-9;
-constexpr double kC5 = -1.14703374503730095002015e-11;
-constexpr double kC6 = 4.73990460318817630762206e-14;
+constexpr double kC2 = 2.4801587301577534e-05;
+constexpr double kC3 = -2.755731921759779e-07;
+constexpr double kC4 = 2.0876754804000912e-09;
+constexpr double kC5 = -1.147033745037301e-11;
+constexpr double kC6 = 4.739904603188176e-14;
 
 // 2^32 + 1: multiplying by it splits a 64-bit significand into two halves
 // whose products are exact.

@@ -33,12 +33,12 @@ namespace {
 // R(z) = kR0 + kR1 z + ... + kR7 z^7.
 constexpr long double kR0 = -1.04166666666666666711842e-2L;
 constexpr long double kR1 = 8.33333333333333357343894e-3L;
-constexpr double kR2 = -1.98412698412702125918758e-4;
-constexpr double kR3 = 2.75573192242441020345916e-6;
-constexpr double kR4 = -2.50521084788315065682340e-8;
-constexpr double kR5 = 1.60590619839944616868359e-10;
-constexpr double kR6 = -7.64892895849953828106171e-13;
-constexpr double kR7 = 2.87253499651679142262595e-15;
+constexpr double kR2 = -0.00019841269841270213;
+constexpr double kR3 = 2.75573192242441e-06;
+constexpr double kR4 = -2.5052108478831507e-08;
+constexpr double kR5 = 1.6059061983994462e-10;
+constexpr double kR6 = -7.648928958499538e-13;
+constexpr double kR7 = 2.8725349965167914e-15;
 
 // 2^44 + 1: x times it splits off the upper 20 significand bits of x.
 constexpr double kSplitter = 17592186044417.0;

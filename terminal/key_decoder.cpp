@@ -72,24 +72,24 @@ std::string PlainForm(std::string_view sequence) {
 }  // namespace
 
 KeyDecoder::KeyDecoder(bool utf8) : utf8_(utf8) {
-  for (const Sequence& s : kSequences) table_.push_back({s.bytes, Scan(s.scan)});
+  for (const Sequence& s : kSequences) sequences_.push_back({s.bytes, Scan(s.scan)});
 }
 
 void KeyDecoder::AddSequence(std::string_view bytes, KeyEvent key) {
   if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != kEsc) return;
   if (Find(bytes) != nullptr) return;
-  table_.push_back({std::string(bytes), key});
+  sequences_.push_back({std::string(bytes), key});
 }
 
 const KeyDecoder::Entry* KeyDecoder::Find(std::string_view bytes) const {
-  for (const Entry& e : table_) {
+  for (const Entry& e : sequences_) {
     if (e.bytes == bytes) return &e;
   }
   return nullptr;
 }
 
 bool KeyDecoder::IsPrefix(std::string_view bytes) const {
-  for (const Entry& e : table_) {
+  for (const Entry& e : sequences_) {
     if (e.bytes.size() > bytes.size() && std::string_view(e.bytes).substr(0, bytes.size()) == bytes) return true;
   }
   return false;

@@ -51,7 +51,7 @@ class KeyDecoder {
   bool IsPrefix(std::string_view bytes) const;
 
   bool utf8_;
-  std::vector<Entry> table_;
+  std::vector<Entry> sequences_;
   std::string pending_;    // the bytes of an unfinished sequence
   bool discarding_ = false;  // the rest of an overlong sequence is dropped
   int utf8Remaining_ = 0;  // continuation bytes still expected

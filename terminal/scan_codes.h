@@ -1,5 +1,5 @@
 // The PC keyboard scan codes of the keys without a character, as the console
-// delivers them after a 0: the one table the tty's key decoder, its terminfo
+// delivers them after a 0: the one list the tty's key decoder, its terminfo
 // key names and the Windows key mapping all take their codes from. F11 and
 // F12 are the codes the PC BIOS reports for them (the keyboard's own make
 // codes, 87 and 88, came after the BIOS had numbered them); Shift+Tab is the

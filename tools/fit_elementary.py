@@ -42,6 +42,11 @@ def split_bits(x, bits):
     return hi, round64(x - hi)
 
 
+def double_literal(x):
+    """The shortest decimal literal that reads back as exactly this double."""
+    return repr(float(mpf(x)))
+
+
 def literal(x):
     """A decimal literal that reads back as exactly this 64-bit value."""
     x = mpf(x)
@@ -180,7 +185,7 @@ def emit(name, fit, bound, first=0):
         if b == 64:
             print(f"constexpr long double {name}{i} = {literal(c)};")
         else:
-            print(f"constexpr double {name}{i} = {literal(c)[:-1]};")
+            print(f"constexpr double {name}{i} = {double_literal(c)};")
     print()
 
 
@@ -275,7 +280,7 @@ def arc_tangent():
         v = mpmath.atan(mpf(k) / ATAN_TABLE_STEP)
         hi = low_part(v)
         lo = low_part(v - hi)
-        print(f"    {{{literal(hi)[:-1]}, {literal(lo)[:-1]}}},  // k = {k}")
+        print(f"    {{{double_literal(hi)}, {double_literal(lo)}}},  // k = {k}")
     print()
 
 
@@ -302,11 +307,11 @@ def exponential():
     print(f"// ln2/{EXP_TABLE}: high part of 43 bits, so that k times it is exact"
           f" for |k| < 2^21")
     lo = low_part(lo)
-    print(f"constexpr double kLn2By{EXP_TABLE}High = {literal(hi)[:-1]};")
-    print(f"constexpr double kLn2By{EXP_TABLE}Low = {literal(lo)[:-1]};")
+    print(f"constexpr double kLn2By{EXP_TABLE}High = {double_literal(hi)};")
+    print(f"constexpr double kLn2By{EXP_TABLE}Low = {double_literal(lo)};")
     with mp.workprec(53):
         inverse = +(EXP_TABLE / mpmath.ln(2))
-    print(f"constexpr double k{EXP_TABLE}ByLn2 = {literal(inverse)[:-1]};")
+    print(f"constexpr double k{EXP_TABLE}ByLn2 = {double_literal(inverse)};")
     lnmax = mpmath.ln(2) * 16384 + mpmath.log1p(-mpf(2) ** -64)
     print(f"constexpr long double kLnMax = {literal(largest_below(lnmax))};"
           "  // ln(LDBL_MAX) rounded down")
@@ -319,7 +324,7 @@ def exponential():
         v = mpf(2) ** (mpf(j) / EXP_TABLE)
         hi = low_part(v)
         lo = low_part(v - hi)
-        print(f"    {{{literal(hi)[:-1]}, {literal(lo)[:-1]}}},")
+        print(f"    {{{double_literal(hi)}, {double_literal(lo)}}},")
     print()
 
 
@@ -359,7 +364,7 @@ def natural_logarithm():
         hi = mpmath.nint(v * 2 ** 48) / 2 ** 48
         lo = low_part(v - hi)
         exact_inv = mpmath.nstr(inv, 20, strip_zeros=True)
-        rows.append(f"    {{{literal(hi)[:-1]}, {literal(lo)[:-1]}, {exact_inv}f}},  // {j}")
+        rows.append(f"    {{{double_literal(hi)}, {double_literal(lo)}, {exact_inv}f}},  // {j}")
     lim = worst_r * (1 + mpf("1e-6"))
     powers = list(range(3, 3 + LOG_TERMS))
 
@@ -375,8 +380,8 @@ def natural_logarithm():
     emit("kQ", c, max_error(f, w, -lim, lim, c[0], powers))
     print(f"// |r| <= {mpmath.nstr(worst_r, 8)}")
     hi, lo = split_bits(mpmath.ln(2), 48)
-    print(f"constexpr double kLn2High = {literal(hi)[:-1]};  // 48 bits: e times it is exact")
-    print(f"constexpr double kLn2Low = {literal(low_part(lo))[:-1]};")
+    print(f"constexpr double kLn2High = {double_literal(hi)};  // 48 bits: e times it is exact")
+    print(f"constexpr double kLn2Low = {double_literal(low_part(lo))};")
     print()
     print(f"// For c = j/64, j = {LOG_FIRST} ... {LOG_LAST}: -ln i as a multiple of 2^-48 and"
           f" a double, i = 1/c rounded to {LOG_INVERSE_BITS} bits")

@@ -239,7 +239,7 @@ TEST(Kernels, ExactValuesAtZeroAndTheDomainEnds) {
   }
 }
 
-TEST(Kernels, MonotonicWhereTheMethodOrTableEntryChanges) {
+TEST(Kernels, MonotonicWhereTheMethodOrBreakpointChanges) {
   struct Case {
     const char* name;
     Function f;
@@ -270,13 +270,13 @@ TEST(Kernels, MonotonicWhereTheMethodOrTableEntryChanges) {
 constexpr long double kLnMax = 1.13565234062941439487915e4L;
 
 TEST(Exponential, WithinHalfAnUlpAndABitOverItsRange) {
-  std::vector<long double> tableSwitches;
+  std::vector<long double> breakpointSwitches;
   // Where x 64/ln2 crosses k + 1/2 the table entry and the exponent change.
   for (int k : {-64 * 16382 - 1, -641, -65, -64, -1, 0, 1, 63, 64, 640, 64 * 16383 - 2}) {
     const long double x = static_cast<long double>(
         (static_cast<Quad>(k) + static_cast<Quad>(0.5L)) * logq(2) / 64);
     const auto edge = Around(x, 200);
-    tableSwitches.insert(tableSwitches.end(), edge.begin(), edge.end());
+    breakpointSwitches.insert(breakpointSwitches.end(), edge.begin(), edge.end());
   }
   ExpectWithin(Exponential, expq,
                {{"uniform [-11355, 11356.5]", Uniform(-11355, 11356.5L, 200000, 7), 0.52},
@@ -289,7 +289,7 @@ TEST(Exponential, WithinHalfAnUlpAndABitOverItsRange) {
                          return p;
                        }()}),
                  0.52},
-                {"table and exponent switches", tableSwitches, 0.52},
+                {"breakpoint and exponent switches", breakpointSwitches, 0.52},
                 {"up to the overflow limit", Below(kLnMax, 2000), 0.52},
                 {"subnormal results", Uniform(-11399.4L, -11355.1L, 100000, 11), 0.52},
                 {"at the normal limit", Around(-11355.13711193302405888517L, 2000), 0.52},
@@ -327,7 +327,7 @@ TEST(Exponential, SpecialValues) {
   EXPECT_GT(Exponential(largestBelowOverflow), LDBL_MAX / 2);
 }
 
-TEST(Exponential, MonotonicWhereTheTableEntryOrTheExponentChanges) {
+TEST(Exponential, MonotonicWhereTheBreakpointOrTheExponentChanges) {
   struct Case {
     const char* name;
     long double at;
@@ -396,7 +396,7 @@ TEST(NaturalLogarithm, SpecialValues) {
   }
 }
 
-TEST(NaturalLogarithm, MonotonicWhereTheTableEntryOrTheExponentChanges) {
+TEST(NaturalLogarithm, MonotonicWhereTheBreakpointOrTheExponentChanges) {
   std::vector<long double> points = {1.0L, 1.4921875L, 0.74609375L, 2.0L, 0.5L, LDBL_MIN};
   for (int j = 48; j <= 95; ++j) points.push_back((j + 0.5L) / 64);
   for (long double p : points) {

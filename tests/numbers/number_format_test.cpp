@@ -47,7 +47,7 @@ void ExpectFields(const RealCase* begin, const RealCase* end) {
   }
 }
 
-TEST(FormatReal, TableOfFields) {
+TEST(FormatReal, FieldsOfEveryKind) {
   const RealCase cases[] = {
       {200.0L, 7, 2, " 200.00"},
       {0.125L, 6, 2, "  0.13"},

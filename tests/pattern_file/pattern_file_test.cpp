@@ -182,7 +182,7 @@ TEST_F(PatternFileTest, TokensAndLineEndsAcrossBlockBoundaries) {
   }
 }
 
-TEST_F(PatternFileTest, LargeTableReadsEveryToken) {
+TEST_F(PatternFileTest, ALargeFileReadsEveryToken) {
   // About 1.5 MB of rows "azimuth real real real", line ends CR LF.
   std::string content = "header line\r\n";
   for (int row = 0; row < 40000; ++row) {

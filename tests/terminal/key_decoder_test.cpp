@@ -110,7 +110,7 @@ const Case kCases[] = {
     {"enter inside a sequence", {"\x1b[2\r"}, "C13"},
 };
 
-TEST(KeyDecoder, DecodesTable) {
+TEST(KeyDecoder, DecodesEveryKnownSequence) {
   for (const Case& c : kCases) {
     EXPECT_EQ(Decode(c.bursts), c.expected) << c.name;
   }
