@@ -1,3 +1,5 @@
+// Whole degrees to radians, and sine, cosine, tangent and arc tangent over
+// the whole range from the kernels, by exact reductions.
 #include "analysis/angles.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// A Compute from the open to the results, under the default floating-point
+// environment.
 #include "analysis/compute_table.h"
 
 #include <cfenv>

@@ -1,3 +1,4 @@
+// Decibels to power ratios and back.
 #include "analysis/decibels.h"
 
 #include "analysis/elementary.h"

@@ -12,8 +12,8 @@
 namespace velk {
 
 struct ExtendedBits {
-  std::uint64_t significand;
-  std::uint16_t signExponent;
+  std::uint64_t Significand;
+  std::uint16_t SignExponent;
 };
 
 constexpr int kExtendedBias = 16383;
@@ -22,9 +22,9 @@ constexpr int kExtendedMinExponent = -16382;  // of LDBL_MIN, the smallest norma
 
 inline ExtendedBits ToBits(long double x) {
   ExtendedBits bits;
-  std::memcpy(&bits.significand, &x, sizeof bits.significand);
-  std::memcpy(&bits.signExponent, reinterpret_cast<const char*>(&x) + sizeof bits.significand,
-              sizeof bits.signExponent);
+  std::memcpy(&bits.Significand, &x, sizeof bits.Significand);
+  std::memcpy(&bits.SignExponent, reinterpret_cast<const char*>(&x) + sizeof bits.Significand,
+              sizeof bits.SignExponent);
   return bits;
 }
 

@@ -1,3 +1,5 @@
+// The far-field table read slice by slice, every slice and row checked where
+// it stands.
 #include "analysis/far_field_reader.h"
 
 namespace velk {
@@ -20,7 +22,7 @@ int16_t Low16(int32_t value) { return static_cast<int16_t>(value); }
 // Failed(): the check itself stays inline, four times a row.
 TableError InputFault(const PatternFile& file) {
   const InputError& error = file.Error();
-  TableError fault{error.kind == InputError::Kind::Format ? TableError::Kind::NotANumber
+  TableError fault{error.Type == InputError::Kind::Format ? TableError::Kind::NotANumber
                                                           : TableError::Kind::ReadFailure};
   fault.Line = error.Line;
   fault.Token = error.Token;

@@ -1,3 +1,4 @@
+// The memo of converted gains, keyed by the 80 bits of the gain in dBi.
 #include "analysis/linear_gains.h"
 
 #include <cstring>

@@ -130,19 +130,19 @@ constexpr long double kTwoTo64 = 18446744073709551616.0L;
 
 long double NaturalLogarithm(long double x) {
   ExtendedBits bits = ToBits(x);
-  int e = bits.signExponent - kExtendedBias;
+  int e = bits.SignExponent - kExtendedBias;
   // Zero and subnormals (biased exponent 0), infinity and NaN (0x7fff) and
   // every negative value (sign bit) leave the common path in one comparison.
-  if (static_cast<std::uint16_t>(bits.signExponent - 1) >= 0x7ffe) {
+  if (static_cast<std::uint16_t>(bits.SignExponent - 1) >= 0x7ffe) {
     if (x != x) return x + x;
     if (x == 0.0L) return -std::numeric_limits<long double>::infinity();
     if (x < 0.0L) return std::numeric_limits<long double>::quiet_NaN();
     if (x == std::numeric_limits<long double>::infinity()) return x;
     // Subnormal: scaled by 2^64 it is normal, and the scaling is exact.
     bits = ToBits(x * kTwoTo64);
-    e = bits.signExponent - kExtendedBias - 64;
+    e = bits.SignExponent - kExtendedBias - 64;
   }
-  const std::uint64_t significand = bits.significand;
+  const std::uint64_t significand = bits.Significand;
 
   // m = significand 2^-63, or 2^-64 when halved; j = round(64 m).
   long double highScale = 0x1p-47L;

@@ -1,3 +1,5 @@
+// The average gain, the loss temperature and every row's temperatures and
+// G/T, from the sums.
 #include "analysis/results.h"
 
 #include "analysis/angles.h"

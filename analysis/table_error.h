@@ -18,9 +18,9 @@ struct TableError {
     ReadFailure,  // the file system failed a read at Line
     Boresight,    // the maximum gain lies elsewhere than at elevation 0, azimuth 0
   };
-  explicit TableError(Kind what) : kind(what) {}
+  explicit TableError(Kind what) : Type(what) {}
 
-  Kind kind;
+  Kind Type;
   OpenStatus Open;  // for CannotOpen
   int16_t Elevation = 0;
   int16_t Azimuth = 0;

@@ -1,3 +1,4 @@
+// The screen in memory: its one way out.
 #include "console/offscreen_terminal.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The grid of cells, blank in one attribute to start with.
 #include "console/screen.h"
 
 namespace velk {

@@ -15,7 +15,7 @@ struct KeyEvent {
     Scan,       // a key without a character; Code is its PC scan code
     Break,      // the break key
   };
-  Kind kind;
+  Kind Type;
   unsigned char Code;
 };
 

@@ -1,3 +1,4 @@
+// The device names of Windows, matched on the last component of a path.
 #include "pattern_file/device_names.h"
 
 namespace velk {

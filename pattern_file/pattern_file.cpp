@@ -73,8 +73,8 @@ void PatternFile::Close() {
 }
 
 void PatternFile::Fail(InputError::Kind kind, std::string_view token, int64_t line) {
-  if (error_.kind != InputError::Kind::None) return;
-  error_.kind = kind;
+  if (error_.Type != InputError::Kind::None) return;
+  error_.Type = kind;
   error_.Token = std::string(token);
   // Messages write the line as a 32-bit integer; beyond that it stays at the largest.
   error_.Line = static_cast<int>(std::min<int64_t>(line, std::numeric_limits<int32_t>::max()));

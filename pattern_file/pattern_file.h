@@ -30,15 +30,15 @@ struct OpenStatus {
     AccessDenied,
     Failed,          // anything else the system refused
   };
-  Kind kind = Kind::Opened;
+  Kind Type = Kind::Opened;
   std::string Reason;  // what the command line writes: the system's words where it has them
 
-  explicit operator bool() const { return kind == Kind::Opened; }
+  explicit operator bool() const { return Type == Kind::Opened; }
 };
 
 struct InputError {
   enum class Kind { None, Format, Read };
-  Kind kind = Kind::None;
+  Kind Type = Kind::None;
   std::string Token;  // the offending token, for a format error
   int Line = 0;       // the line it stands on, counted from 1 (CR line ends)
 };
@@ -64,7 +64,7 @@ class PatternFile {
   void Close();
 
   bool IsOpen() const { return file_ != -1; }
-  bool Failed() const { return error_.kind != InputError::Kind::None; }
+  bool Failed() const { return error_.Type != InputError::Kind::None; }
   const InputError& Error() const { return error_; }
 
  private:

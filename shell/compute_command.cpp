@@ -1,3 +1,5 @@
+// The Compute command's screen: its frame, the progress lines and what the
+// table gave.
 #include "shell/compute_command.h"
 
 #include <variant>

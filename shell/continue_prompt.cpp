@@ -1,3 +1,4 @@
+// The closing prompt of the Compute command.
 #include "shell/continue_prompt.h"
 
 #include "console/colours.h"

@@ -1,3 +1,5 @@
+// The three entry fields, blanked and read again until the value is
+// acceptable.
 #include "shell/entry_fields.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// The help page's rows and its one key.
 #include "shell/help_page.h"
 
 #include "console/colours.h"

@@ -1,3 +1,4 @@
+// The help page, which is also the program's title screen.
 #pragma once
 
 #include "console/console.h"

@@ -1,3 +1,4 @@
+// The menu screen and the dispatch of its six keys.
 #include "shell/main_menu.h"
 
 #include "console/colours.h"

@@ -1,3 +1,4 @@
+// The main menu, the program's only loop.
 #pragma once
 
 #include "console/console.h"

@@ -1,3 +1,4 @@
+// Start-up, the help page, then the menu until Quit.
 #include "shell/program.h"
 
 #include "shell/help_page.h"

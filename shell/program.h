@@ -1,3 +1,4 @@
+// The whole interactive run on an open console.
 #pragma once
 
 #include "console/console.h"

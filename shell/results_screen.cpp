@@ -1,3 +1,5 @@
+// The results screen's layout and the messages of the faults, drawn from
+// the values as they are.
 #include "shell/results_screen.h"
 
 #include "console/colours.h"
@@ -68,7 +70,7 @@ void ReportResults(Console& console, const Results& results) {
 }
 
 std::string TableErrorMessage(const TableError& error) {
-  switch (error.kind) {
+  switch (error.Type) {
     case TableError::Kind::CannotOpen:
       return error.Open.Reason;
     case TableError::Kind::Elevation:
@@ -89,7 +91,7 @@ std::string TableErrorMessage(const TableError& error) {
 }
 
 void ReportTableError(Console& console, const TableError& error, const std::string& fileName) {
-  switch (error.kind) {
+  switch (error.Type) {
     case TableError::Kind::CannotOpen:
       // Every reason a file did not open counts as a missing file here.
       WriteFileNotFound(console, fileName);

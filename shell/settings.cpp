@@ -1,3 +1,4 @@
+// The settings at the start of every run.
 #include "shell/settings.h"
 
 namespace velk {

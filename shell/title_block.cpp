@@ -1,3 +1,4 @@
+// The title block's rows.
 #include "shell/title_block.h"
 
 namespace velk {

@@ -1,3 +1,4 @@
+// The title block that the menu and the help page share.
 #pragma once
 
 #include "console/console.h"

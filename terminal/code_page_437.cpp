@@ -1,3 +1,4 @@
+// Code page 437 as Unicode, both ways.
 #include "terminal/code_page_437.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Win32 console key records to PC key codes and scan codes.
 #include "terminal/console_key_record.h"
 
 #include "terminal/scan_codes.h"

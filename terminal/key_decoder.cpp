@@ -1,7 +1,10 @@
+// The byte sequences of the keys that terminals send, and the decoder that
+// turns them into PC key events.
 #include "terminal/key_decoder.h"
 
 #include <algorithm>
 
+#include "console/character_codes.h"
 #include "terminal/code_page_437.h"
 #include "terminal/scan_codes.h"
 
@@ -9,14 +12,17 @@ namespace velk {
 
 namespace {
 
-constexpr unsigned char kEsc = 27;
+// What a terminal sends that is not yet the PC's code: Ctrl+\ (the break
+// key), DEL for Backspace on most terminals.
+constexpr unsigned char kControlBackslash = 28;
+constexpr unsigned char kDelete = 127;
 
 KeyEvent Character(unsigned char code) { return {KeyEvent::Kind::Character, code}; }
 KeyEvent Scan(unsigned char code) { return {KeyEvent::Kind::Scan, code}; }
 
 struct Sequence {
-  const char* bytes;
-  unsigned char scan;
+  const char* Bytes;
+  unsigned char Scan;
 };
 
 // Modifier forms (xterm's "\e[1;5A", "\e[3;2~", rxvt's "\e[5^") are brought
@@ -72,25 +78,25 @@ std::string PlainForm(std::string_view sequence) {
 }  // namespace
 
 KeyDecoder::KeyDecoder(bool utf8) : utf8_(utf8) {
-  for (const Sequence& s : kSequences) sequences_.push_back({s.bytes, Scan(s.scan)});
+  for (const Sequence& s : kSequences) sequences_.push_back({s.Bytes, Scan(s.Scan)});
 }
 
 void KeyDecoder::AddSequence(std::string_view bytes, KeyEvent key) {
-  if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != kEsc) return;
+  if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != kEscape) return;
   if (Find(bytes) != nullptr) return;
   sequences_.push_back({std::string(bytes), key});
 }
 
 const KeyDecoder::Entry* KeyDecoder::Find(std::string_view bytes) const {
   for (const Entry& e : sequences_) {
-    if (e.bytes == bytes) return &e;
+    if (e.Bytes == bytes) return &e;
   }
   return nullptr;
 }
 
 bool KeyDecoder::IsPrefix(std::string_view bytes) const {
   for (const Entry& e : sequences_) {
-    if (e.bytes.size() > bytes.size() && std::string_view(e.bytes).substr(0, bytes.size()) == bytes) return true;
+    if (e.Bytes.size() > bytes.size() && std::string_view(e.Bytes).substr(0, bytes.size()) == bytes) return true;
   }
   return false;
 }
@@ -108,7 +114,7 @@ KeyDecoder::Result KeyDecoder::Feed(unsigned char byte, std::vector<KeyEvent>& k
 }
 
 KeyDecoder::Result KeyDecoder::FeedSingle(unsigned char byte, std::vector<KeyEvent>& keys) {
-  if (byte == kEsc) {
+  if (byte == kEscape) {
     pending_.assign(1, static_cast<char>(byte));
     return Result::Partial;
   }
@@ -126,11 +132,11 @@ KeyDecoder::Result KeyDecoder::FeedSingle(unsigned char byte, std::vector<KeyEve
     return Result::Partial;
   }
   switch (byte) {
-    case 28: keys.push_back({KeyEvent::Kind::Break, 0}); break;  // Ctrl+\, the break key
+    case kControlBackslash: keys.push_back({KeyEvent::Kind::Break, 0}); break;
     // Backspace sends DEL on most terminals and BS on some; either is the PC's 8.
-    case 127: keys.push_back(Character(8)); break;
+    case kDelete: keys.push_back(Character(kBackspace)); break;
     // Enter is CR in raw mode, but a terminal in newline mode sends LF.
-    case 10: keys.push_back(Character(13)); break;
+    case kLineFeed: keys.push_back(Character(kCarriageReturn)); break;
     default: keys.push_back(Character(byte)); break;
   }
   return Result::Complete;
@@ -160,7 +166,7 @@ KeyDecoder::Result KeyDecoder::FeedEscape(unsigned char byte, std::vector<KeyEve
     // never swallowed, so a break key typed here still arrives.
     bool loneEsc = pending_.size() == 1;
     pending_.clear();
-    if (loneEsc && byte < 0x80) keys.push_back(Character(kEsc));
+    if (loneEsc && byte < 0x80) keys.push_back(Character(kEscape));
     Result next = FeedSingle(byte, keys);
     return loneEsc && byte < 0x80 ? Result::Complete : next;
   }
@@ -169,7 +175,7 @@ KeyDecoder::Result KeyDecoder::FeedEscape(unsigned char byte, std::vector<KeyEve
   const Entry* exact = Find(pending_);
   bool longer = IsPrefix(pending_);
   if (exact != nullptr && !longer) {
-    keys.push_back(exact->key);
+    keys.push_back(exact->Key);
     pending_.clear();
     return Result::Complete;
   }
@@ -198,7 +204,7 @@ KeyDecoder::Result KeyDecoder::FeedEscape(unsigned char byte, std::vector<KeyEve
     std::string plain = PlainForm(pending_);
     pending_.clear();
     if (const Entry* e = Find(plain)) {
-      keys.push_back(e->key);
+      keys.push_back(e->Key);
       return Result::Complete;
     }
     return Result::None;
@@ -214,11 +220,11 @@ void KeyDecoder::Timeout(std::vector<KeyEvent>& keys) {
     return;
   }
   if (pending_ == "\x1b") {
-    keys.push_back(Character(kEsc));
+    keys.push_back(Character(kEscape));
   } else if (pending_ == "\x1bO") {
     keys.push_back(Scan(ScanCodeOfLetter('o')));  // Alt+O, not the start of SS3
   } else if (const Entry* e = Find(pending_)) {
-    keys.push_back(e->key);
+    keys.push_back(e->Key);
   }
   pending_.clear();
 }

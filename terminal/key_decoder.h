@@ -40,8 +40,8 @@ class KeyDecoder {
 
  private:
   struct Entry {
-    std::string bytes;
-    KeyEvent key;
+    std::string Bytes;
+    KeyEvent Key;
   };
 
   Result FeedEscape(unsigned char byte, std::vector<KeyEvent>& keys);

@@ -1,3 +1,4 @@
+// PC attributes as ANSI colours, bold and blink.
 #include "terminal/terminal_pen.h"
 
 namespace velk {

@@ -1,3 +1,5 @@
+// Pattern files on POSIX: open refusing what is no regular file, read,
+// close.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

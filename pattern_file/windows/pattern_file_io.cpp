@@ -1,3 +1,5 @@
+// Pattern files on Windows: open refusing devices and directories, read,
+// close.
 #include <windows.h>
 
 #include <string_view>

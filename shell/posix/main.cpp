@@ -1,3 +1,5 @@
+// The program's entry on POSIX: a tty on standard input and output, or a
+// one-line refusal.
 #include <unistd.h>
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The program's entry on Windows: a console on standard input and output,
+// or a one-line refusal.
 #include <windows.h>
 
 #include <cstdio>

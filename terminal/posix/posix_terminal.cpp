@@ -1,3 +1,5 @@
+// The tty terminal: raw mode, painting, key input, signals, the size
+// notice and the ways out.
 #include "terminal/posix/posix_terminal.h"
 
 #include <langinfo.h>
@@ -54,7 +56,7 @@ PosixTerminal::PosixTerminal(int input, int output)
       utf8_(TerminalIsUtf8()),
       decoder_(utf8_),
       painter_(capabilities_, utf8_) {
-  for (const KeyString& k : capabilities_.Keys()) decoder_.AddSequence(k.bytes, k.key);
+  for (const KeyString& k : capabilities_.Keys()) decoder_.AddSequence(k.Bytes, k.Key);
   tcgetattr(input_, &original_);
   std::string reset(1, kCancel);
   reset += capabilities_.Get(Capability::ExitAttributes);
@@ -125,7 +127,7 @@ void PosixTerminal::Decode(unsigned char byte) {
   for (const KeyEvent& key : keys) {
     // The break is no key in the queue: it acts at once, ahead of keys typed
     // before it.
-    if (key.kind == KeyEvent::Kind::Break) {
+    if (key.Type == KeyEvent::Kind::Break) {
       breakArrived_ = true;
     } else {
       keys_.push_back(key);

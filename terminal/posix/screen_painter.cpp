@@ -1,3 +1,5 @@
+// The painter's record of the terminal and the bytes that bring it up to
+// date.
 #include "terminal/posix/screen_painter.h"
 
 #include <algorithm>

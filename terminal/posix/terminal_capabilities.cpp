@@ -1,3 +1,4 @@
+// The terminfo capabilities and key strings, with their xterm fallbacks.
 #include "terminal/posix/terminal_capabilities.h"
 
 #include <curses.h>
@@ -10,9 +11,9 @@ namespace velk {
 namespace {
 
 struct CapabilityName {
-  Capability capability;
-  const char* name;      // terminfo name
-  const char* fallback;  // xterm's form, also in terminfo syntax
+  Capability Of;
+  const char* Name;      // terminfo name
+  const char* Fallback;  // xterm's form, also in terminfo syntax
 };
 
 constexpr CapabilityName kCapabilities[] = {
@@ -35,8 +36,8 @@ constexpr const char* kSixteenColourForeground = "\x1b[%?%p1%{8}%<%t3%p1%d%e9%p1
 constexpr const char* kSixteenColourBackground = "\x1b[%?%p1%{8}%<%t4%p1%d%e10%p1%{8}%-%d%;m";
 
 struct KeyName {
-  const char* name;
-  unsigned char scan;
+  const char* Name;
+  unsigned char Scan;
 };
 
 constexpr KeyName kKeyNames[] = {
@@ -78,7 +79,7 @@ std::string WithoutPadding(const char* text) {
 
 TerminalCapabilities TerminalCapabilities::Fallback(int colours) {
   TerminalCapabilities caps;
-  for (const CapabilityName& c : kCapabilities) caps.strings_[static_cast<int>(c.capability)] = c.fallback;
+  for (const CapabilityName& c : kCapabilities) caps.strings_[static_cast<int>(c.Of)] = c.Fallback;
   caps.colours_ = colours;
   if (colours >= 16) {
     caps.strings_[static_cast<int>(Capability::Foreground)] = kSixteenColourForeground;
@@ -97,16 +98,16 @@ TerminalCapabilities TerminalCapabilities::FromTerminfo(int descriptor) {
   TerminalCapabilities caps = Fallback();
   caps.fromEntry_ = true;
   for (const CapabilityName& c : kCapabilities) {
-    if (const char* value = TerminfoString(c.name)) {
-      caps.strings_[static_cast<int>(c.capability)] = WithoutPadding(value);
+    if (const char* value = TerminfoString(c.Name)) {
+      caps.strings_[static_cast<int>(c.Of)] = WithoutPadding(value);
     }
   }
   int colours = tigetnum(const_cast<char*>("colors"));
   caps.colours_ = colours > 0 ? colours : 8;
   caps.backColourErase_ = tigetflag(const_cast<char*>("bce")) > 0;
   for (const KeyName& k : kKeyNames) {
-    if (const char* value = TerminfoString(k.name)) {
-      caps.keys_.push_back({value, {KeyEvent::Kind::Scan, k.scan}});
+    if (const char* value = TerminfoString(k.Name)) {
+      caps.keys_.push_back({value, {KeyEvent::Kind::Scan, k.Scan}});
     }
   }
   return caps;
@@ -120,7 +121,7 @@ std::string TerminalCapabilities::Expand(Capability capability, int first, int s
   const char* result = tiparm(Get(capability).c_str(), first, second);
   if (result != nullptr && *result != '\0') return WithoutPadding(result);
   // An entry whose string tiparm cannot expand: the ANSI form still works.
-  return tiparm(kCapabilities[static_cast<int>(capability)].fallback, first, second);
+  return tiparm(kCapabilities[static_cast<int>(capability)].Fallback, first, second);
 }
 
 std::string TerminalCapabilities::CursorTo(int column, int row) const {

@@ -28,8 +28,8 @@ enum class Capability {
 };
 
 struct KeyString {
-  std::string bytes;
-  KeyEvent key;
+  std::string Bytes;
+  KeyEvent Key;
 };
 
 class TerminalCapabilities {

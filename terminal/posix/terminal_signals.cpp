@@ -1,3 +1,4 @@
+// The signal handlers and the restore they share, all safe in a handler.
 #include "terminal/posix/terminal_signals.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The console control handler, on the thread Windows runs it on.
 #include "terminal/windows/windows_control_events.h"
 
 #include <windows.h>

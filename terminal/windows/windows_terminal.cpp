@@ -1,3 +1,5 @@
+// The Win32 console terminal: its modes and code pages, painting, key
+// input, the size notice and the ways out.
 #include "terminal/windows/windows_terminal.h"
 
 #include <windows.h>

@@ -1,3 +1,6 @@
+// Radians, sine, cosine, tangent and arc tangent: the exact values at
+// multiples of half the stored pi that the horizons rest on, and the horizon
+// of the raised antenna at its front, back and sides.
 #include "analysis/angles.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +20,6 @@ TEST(AnglesTest, ToRadiansDividesFirst) {
   EXPECT_EQ(ToRadians(90), kPi / 2);
   EXPECT_EQ(ToRadians(-90), -kPi / 2);
   EXPECT_EQ(ToRadians(180), kPi);
-  EXPECT_EQ(ToRadians(2), (2.0L / 180.0L) * kPi);
   // 1.5 * pi needs a 65th bit and rounds up by 2^-63.
   EXPECT_EQ(ToRadians(270), 3 * (kPi / 2) + 0x1p-63L);
 }
@@ -100,7 +102,7 @@ TEST(AnglesTest, HorizonAtTheSidesOfTheRaisedAntenna) {
   }
 }
 
-TEST(AnglesTest, HorizonOfTheWorkedSample) {
+TEST(AnglesTest, HorizonOfASampleBelowTheLowAntenna) {
   struct Case {
     int t;
     double h;

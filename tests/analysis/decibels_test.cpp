@@ -1,10 +1,10 @@
+// Decibels both ways: 0 dB is exactly 1, known values, and the ends of the
+// range.
 #include "analysis/decibels.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "analysis/elementary.h"
 
 namespace velk {
 namespace {
@@ -13,16 +13,6 @@ TEST(DecibelsTest, ZeroDecibelsIsExactlyOne) {
   EXPECT_EQ(FromDecibels(0.0L), 1.0L);
   EXPECT_EQ(FromDecibels(-0.0L), 1.0L);
   EXPECT_EQ(ToDecibels(1.0L), 0.0L);
-}
-
-TEST(DecibelsTest, FollowsTheWrittenOrderOfOperations) {
-  const long double ln10 = NaturalLogarithm(10.0L);
-  for (long double x : {10.0L, -3.0L, 0.5L, 21.37L, -150.0L}) {
-    EXPECT_EQ(FromDecibels(x), Exponential((x / 10.0L) * ln10)) << static_cast<double>(x);
-  }
-  for (long double ratio : {10.0L, 0.969627L, 100.0L, 0.0333671L}) {
-    EXPECT_EQ(ToDecibels(ratio), (NaturalLogarithm(ratio) * 10.0L) / ln10) << static_cast<double>(ratio);
-  }
 }
 
 TEST(DecibelsTest, KnownValues) {

@@ -98,7 +98,7 @@ TEST_F(FarFieldReaderTest, AFailedCheckSaysWhere) {
   struct Case {
     const char* what;
     std::function<void(std::vector<std::string>&)> edit;
-    TableError::Kind kind;
+    TableError::Kind Type;
     int elevation, azimuth, step, line;
     std::string token;
   };
@@ -125,7 +125,7 @@ TEST_F(FarFieldReaderTest, AFailedCheckSaysWhere) {
     Recorder recorder;
     const std::optional<TableError> fault = ReadFarFieldTable(file, sums, recorder, recorder);
     ASSERT_TRUE(fault.has_value()) << c.what;
-    EXPECT_EQ(fault->kind, c.kind) << c.what;
+    EXPECT_EQ(fault->Type, c.Type) << c.what;
     EXPECT_EQ(fault->Elevation, c.elevation) << c.what;
     EXPECT_EQ(fault->Azimuth, c.azimuth) << c.what;
     EXPECT_EQ(fault->Step, c.step) << c.what;

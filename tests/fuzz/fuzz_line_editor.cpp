@@ -50,7 +50,7 @@ class EditorModel {
  public:
   // One key as the editor sees it; true when it ended a line.
   bool Key(const velk::KeyEvent& event) {
-    if (event.kind != velk::KeyEvent::Kind::Character) return false;
+    if (event.Type != velk::KeyEvent::Kind::Character) return false;
     const unsigned char c = event.Code;
     if (c == 13) {
       lines.emplace_back(reinterpret_cast<const char*>(buffer_), length_);

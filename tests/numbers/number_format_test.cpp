@@ -1,3 +1,5 @@
+// The integer and fixed-point fields: rounding, signs, widths, the
+// exponent form and the special values.
 #include "numbers/number_format.h"
 
 #include <cfloat>

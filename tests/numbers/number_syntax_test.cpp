@@ -1,3 +1,5 @@
+// The token syntax of integers and reals, reals to the bit against strtold,
+// and the one-pass scan of plain decimals.
 #include "numbers/number_syntax.h"
 #include "tests/support/same_bits.h"
 

@@ -1,3 +1,4 @@
+// The Windows device names, in every spelling and place in a path.
 #include "pattern_file/device_names.h"
 
 #include <gtest/gtest.h>

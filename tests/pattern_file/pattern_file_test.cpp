@@ -1,3 +1,5 @@
+// The pattern file: tokens, line ends, the end of the file, blocks, names
+// that do not open, and sticky errors.
 #include "pattern_file/pattern_file.h"
 #include "tests/support/scratch_folder.h"
 
@@ -58,7 +60,7 @@ TEST_F(PatternFileTest, PointIsAFormatErrorOnlyForIntegers) {
   ASSERT_TRUE(file.Open(Write("a.txt", "12.0 12.0\r\n")));
   EXPECT_EQ(file.ReadInteger(), 0);
   ASSERT_TRUE(file.Failed());
-  EXPECT_EQ(file.Error().kind, InputError::Kind::Format);
+  EXPECT_EQ(file.Error().Type, InputError::Kind::Format);
   EXPECT_EQ(file.Error().Token, "12.0");
   EXPECT_EQ(file.Error().Line, 1);
   EXPECT_EQ(file.ReadReal(), 12.0L);
@@ -113,7 +115,7 @@ TEST_F(PatternFileTest, LongRunsAreCutAndTheRestIsReadNext) {
   PatternFile file;
   ASSERT_TRUE(file.Open(Write("a.txt", digits40 + " " + std::string(70, '1') + "\r\n")));
   EXPECT_EQ(file.ReadInteger(), 0);
-  EXPECT_EQ(file.Error().kind, InputError::Kind::Format);
+  EXPECT_EQ(file.Error().Type, InputError::Kind::Format);
   EXPECT_EQ(file.Error().Token, digits40.substr(0, 32));
   EXPECT_EQ(file.ReadInteger(), 34567890);
   EXPECT_EQ(file.ReadReal(), std::strtold(std::string(64, '1').c_str(), nullptr));
@@ -133,7 +135,7 @@ TEST_F(PatternFileTest, ErrorKeepsKindTokenAndLineOfTheFirstOne) {
   EXPECT_EQ(file.ReadReal(), 0.0L);
   EXPECT_EQ(file.ReadInteger(), 9);
   ASSERT_TRUE(file.Failed());
-  EXPECT_EQ(file.Error().kind, InputError::Kind::Format);
+  EXPECT_EQ(file.Error().Type, InputError::Kind::Format);
   EXPECT_EQ(file.Error().Token, "x7");
   EXPECT_EQ(file.Error().Line, 4);  // three CRs before it; the LF alone counts not
 
@@ -156,7 +158,7 @@ TEST_F(PatternFileTest, ReadErrorIsAnInputError) {
   if (!file.Open("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
   EXPECT_EQ(file.ReadInteger(), 0);
   ASSERT_TRUE(file.Failed());
-  EXPECT_EQ(file.Error().kind, InputError::Kind::Read);
+  EXPECT_EQ(file.Error().Type, InputError::Kind::Read);
   EXPECT_EQ(file.Error().Line, 1);
   EXPECT_EQ(file.SkipChar(), 26);
 }

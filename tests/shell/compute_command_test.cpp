@@ -1,3 +1,5 @@
+// The Compute command's frame: the file-not-found lines, the colours, the
+// closing prompt, a second Compute after a failed one.
 #include "shell/compute_command.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The three entry fields on the menu screen: what is accepted, what is
+// refused, and where the cursor goes.
 #include "shell/entry_fields.h"
 
 #include "shell/main_menu.h"

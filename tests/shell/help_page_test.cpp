@@ -1,3 +1,4 @@
+// The help page at start and on key 5, row by row in its colour.
 #include "shell/help_page.h"
 
 #include "shell/program.h"

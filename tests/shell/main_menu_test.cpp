@@ -1,3 +1,4 @@
+// The menu screen with its settings, and the dispatch of every key.
 #include "shell/main_menu.h"
 
 #include "tests/shell/shell_fixture.h"

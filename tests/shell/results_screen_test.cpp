@@ -1,3 +1,5 @@
+// The results screen: its layout, colours and digits for values worked
+// out by hand, long numbers, and totals that leave no G/T.
 #include "shell/results_screen.h"
 
 #include <gtest/gtest.h>

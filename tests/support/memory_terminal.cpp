@@ -1,3 +1,4 @@
+// The in-memory terminal's key script and its way out.
 #include "tests/support/memory_terminal.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// Win32 key records to PC codes, as a table of records and the keys they
+// give.
 #include "terminal/console_key_record.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +15,7 @@ using namespace console_keys;
 // "x3" behind it for a count above one, "-" for no key.
 std::string Describe(const MappedKey& key) {
   if (key.Count == 0) return "-";
-  std::string out = key.Event.kind == KeyEvent::Kind::Scan ? "S" : key.Event.kind == KeyEvent::Kind::Break ? "Brk" : "C";
+  std::string out = key.Event.Type == KeyEvent::Kind::Scan ? "S" : key.Event.Type == KeyEvent::Kind::Break ? "Brk" : "C";
   out += std::to_string(key.Event.Code);
   if (key.Count > 1) out += "x" + std::to_string(key.Count);
   return out;

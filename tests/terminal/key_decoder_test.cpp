@@ -1,3 +1,5 @@
+// Terminal byte sequences to PC keys: every known sequence, the Esc
+// timeout, UTF-8, and sequences broken or too long.
 #include "terminal/key_decoder.h"
 #include "terminal/scan_codes.h"
 
@@ -15,7 +17,7 @@ std::string Describe(const std::vector<KeyEvent>& keys) {
   std::string out;
   for (const KeyEvent& k : keys) {
     if (!out.empty()) out += ' ';
-    switch (k.kind) {
+    switch (k.Type) {
       case KeyEvent::Kind::Character: out += "C" + std::to_string(k.Code); break;
       case KeyEvent::Kind::Scan: out += "S" + std::to_string(k.Code); break;
       case KeyEvent::Kind::Break: out += "Brk"; break;

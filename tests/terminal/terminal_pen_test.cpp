@@ -1,3 +1,4 @@
+// PC attributes on terminals of 8 and 16 colours.
 #include "terminal/terminal_pen.h"
 
 #include <gtest/gtest.h>

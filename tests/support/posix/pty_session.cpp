@@ -1,3 +1,5 @@
+// The pseudo-terminal, the child running velk, and libvterm reading what
+// it shows.
 #include "tests/support/posix/pty_session.h"
 
 #include <fcntl.h>

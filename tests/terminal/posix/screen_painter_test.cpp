@@ -1,3 +1,5 @@
+// The bytes the painter sends: whole screens, changed cells only,
+// attributes, the cursor, erases.
 #include "terminal/posix/screen_painter.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Terminfo entries and their fallbacks, for the capabilities the painter
+// uses.
 #include "terminal/posix/terminal_capabilities.h"
 
 #include <fcntl.h>
@@ -20,7 +22,7 @@ TerminalCapabilities ForTerm(const char* term) {
 
 std::string KeyBytes(const TerminalCapabilities& caps, unsigned char scan) {
   for (const KeyString& k : caps.Keys()) {
-    if (k.key.Code == scan) return k.bytes;
+    if (k.Key.Code == scan) return k.Bytes;
   }
   return "(none)";
 }
