@@ -131,14 +131,20 @@ void OutputScanner::Line(std::string_view text, int64_t number, bool cut) {
       sink_.Begin(facts_);
       state_ = State::kRows;
       return;
-    case State::kRows:
-      if (IsBlank(text) && !cut) {
+    case State::kRows: {
+      std::vector<std::string_view> tokens = Tokens(text);
+      // After the last pattern of a frequency sweep nec2c echoes the next
+      // card at once, with no blank line between.
+      bool echo = tokens.size() >= 3 && tokens[0] == "DATA" && tokens[1] == "CARD" && tokens[2] == "No:";
+      if ((tokens.empty() && !cut) || echo) {
         sink_.End();
         state_ = State::kOutside;
+        if (echo) Outside(text);
         return;
       }
-      sink_.Row(number, Tokens(text), cut);
+      sink_.Row(number, tokens, cut);
       return;
+    }
   }
 }
 

@@ -148,20 +148,23 @@ PatternChooser::Verdict PatternChooser::Examine() const {
                   "ask for vertical and horizontal power gains: XNDA 1000 in the RP card");
   }
   const RpCard& card = facts_.card;
-  std::string cardName = card.number > 0 ? "the RP card (data card " + std::to_string(card.number) + ")" : "the RP card";
+  // "of data card 3, the RP card: XNDA 1000 in place of 1010"
+  auto fieldOf = [&card](int xnda) {
+    if (card.number == 0) return std::string(" of the RP card");
+    return " of data card " + std::to_string(card.number) + ", the RP card: XNDA " + Xnda(xnda) + " in place of " +
+           Xnda(card.xnda);
+  };
   if (facts_.directive) {
-    std::string fields = card.number > 0 ? " (XNDA " + Xnda(card.xnda - 10 * card.D()) + " in place of " + Xnda(card.xnda) + ")" : "";
     return refuse(Kind::kUnusable,
                   where + " holds directive gains, which leave out the model's losses: VELK's loss temperature, "
                           "taken from the average power gain, would come out too small and G/T too good",
-                  "ask for power gains: set D = 0 in the XNDA field of " + cardName + fields);
+                  "ask for power gains: set D = 0 in the XNDA field" + fieldOf(card.xnda - 10 * card.D()));
   }
   if (card.number > 0 && card.N() != 0) {
     return refuse(Kind::kUnusable,
-                  where + " comes from " + cardName + ", which asks for normalised gains (N = " +
-                      std::to_string(card.N()) + " in XNDA); VELK needs the gains themselves",
-                  "set N = 0 in the XNDA field of " + cardName + " (XNDA " + Xnda(card.xnda - 100 * card.N()) +
-                      " in place of " + Xnda(card.xnda) + ")");
+                  where + " comes from an RP card that asks for normalised gains (N = " + std::to_string(card.N()) +
+                      " in XNDA); VELK needs the gains themselves",
+                  "set N = 0 in the XNDA field" + fieldOf(card.xnda - 100 * card.N()));
   }
   verdict.step = phiStep;
   if (faultyLine_ != 0) {
@@ -303,9 +306,9 @@ bool PatternChooser::Decide(Table& table, Refusal& refusal) {
   if (!picked_) {
     if (options_.step && !steps_.empty()) {
       std::string found;
-      for (long s : steps_) found += (found.empty() ? "" : ", ") + AngleText(s);
-      refusal = {"no pattern over the whole sphere has a step of " + std::to_string(*options_.step) +
-                     " degrees; the output's have " + found,
+      for (long st : steps_) found += (found.empty() ? "" : ", ") + AngleText(st);
+      refusal = {"no pattern over the whole sphere has the step of --step " + std::to_string(*options_.step) +
+                     "; the whole-sphere patterns here step by " + found + " degrees",
                  "add an RP card for the whole sphere at that step: " + WholeSphereCard(*options_.step)};
     } else if (passedOver_) {
       refusal = *passedOver_;

@@ -26,13 +26,6 @@ std::vector<std::string_view> Tokens(std::string_view line) {
   return tokens;
 }
 
-bool IsBlank(std::string_view line) {
-  for (char c : line) {
-    if (!IsBlankChar(c)) return false;
-  }
-  return true;
-}
-
 DecimalStatus ParseDecimal(std::string_view token, double& value) {
   if (token.empty() || token.size() > 64 ||
       token.find_first_not_of("0123456789+-.eE") != std::string_view::npos) {

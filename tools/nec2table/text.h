@@ -13,8 +13,6 @@ namespace velk::nec2table {
 // The blank-separated words of a line; any control character counts as blank.
 std::vector<std::string_view> Tokens(std::string_view line);
 
-bool IsBlank(std::string_view line);
-
 // A plain decimal as nec2c prints it ("-999.99", "1.4400E+02"). Not "nan",
 // "inf" or hexadecimal floats, which strtod alone would take. Out of range
 // (1e400) is reported apart from text that is no number at all.
