@@ -382,6 +382,12 @@ TEST_F(Nec2TableTest, ConvertsThePatternThatIsAskedFor) {
       {"an average gain off 1 in a lossless model is warned of", Fixture("coarse_dipole.nec"), {"out.txt", "table.txt"}, 3, "144 MHz",
        true},
       {"--quiet keeps the warning", Fixture("coarse_dipole.nec"), {"--quiet", "out.txt", "table.txt"}, 3, "144 MHz", true, true},
+      {"a maximum elsewhere as large as the boresight's", DipoleDeck(kFullSphereStep3), {"out.txt", "table.txt"}, 3,
+       "144 MHz", false, false,
+       [](auto& nec) {
+         std::string boresight = Tokens(nec[RowOf(nec, "90.00", "0.00")])[4];
+         ReplaceToken(nec[RowOf(nec, "87.00", "3.00")], 4, boresight);
+       }},
       // In the vertical and horizontal columns, which neither the maximum
       // nor the average gain is taken from.
       {"the largest and smallest gains the columns hold", DipoleDeck(kFullSphereStep3), {"out.txt", "table.txt"}, 3,
@@ -548,6 +554,12 @@ TEST_F(Nec2TableTest, RefusesUnusableOutputAndWritesNothing) {
        }},
       {"the maximum away from the boresight", Fixture("tilted_yagi.nec"), {},
        [](auto& nec) { return OffBoresight(nec); }},
+      {"a maximum 0.01 dB above the boresight's, 3 degrees off", sphere, {},
+       [](auto& nec) {
+         std::string boresight = Tokens(nec[RowOf(nec, "90.00", "0.00")])[4];
+         ReplaceToken(nec[RowOf(nec, "87.00", "3.00")], 4, Fixed(std::stod(boresight) + 0.01, 2));
+         return OffBoresight(nec);
+       }},
       {"a direction missing", sphere, {},
        [](auto& nec) {
          nec.erase(nec.begin() + RowOf(nec, "90.00", "0.00"));

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +43,9 @@ inline RunResult RunIn(const std::filesystem::path& folder, const std::vector<st
                        rlim_t fileSizeLimit = 0) {
   std::filesystem::path outPath = folder.string() + ".stdout";
   std::filesystem::path errPath = folder.string() + ".stderr";
+  // The child would write out whatever the parent's streams still hold.
+  std::fflush(stdout);
+  std::fflush(stderr);
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(folder.c_str()) != 0) _exit(127);
