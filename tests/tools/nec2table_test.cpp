@@ -151,6 +151,12 @@ std::map<std::string, Entry> FilesAndFolders(const std::filesystem::path& folder
   return entries;
 }
 
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return std::string(text) == "-0.00" ? "0.00" : text;
+}
+
 std::string WithoutCr(std::string text) {
   std::erase(text, '\r');
   return text;
@@ -201,12 +207,6 @@ TableFacts ReadTable(const std::string& text) {
   double step = facts.step * pi / 180;
   facts.averageGain = step * step * sum / (4 * pi);
   return facts;
-}
-
-std::string Fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return std::string(text) == "-0.00" ? "0.00" : text;
 }
 
 std::string AverageText(double average) {
@@ -418,6 +418,28 @@ TEST_F(Nec2TableTest, ConvertsThePatternThatIsAskedFor) {
   }
 }
 
+// Moves the thetas 6 to 174 of a 3-degree pattern up by degrees and drops
+// theta 177: every gap stays at 3 degrees or more, so the step still reads
+// as 3, but theta 6 + degrees lies off its grid. Returns the first row moved.
+int ShiftThetas(std::vector<std::string>& nec, double degrees) {
+  int first = -1;
+  for (int i = RowOf(nec, "0.00", "0.00"); i < static_cast<int>(nec.size());) {
+    std::vector<std::string> t = Tokens(nec[i]);
+    if (t.size() < 5) break;
+    double theta = std::stod(t[0]);
+    if (theta == 177) {
+      nec.erase(nec.begin() + i);
+      continue;
+    }
+    if (theta >= 6 && theta <= 174) {
+      ReplaceToken(nec[i], 0, Fixed(theta + degrees, 2));
+      if (first < 0) first = i;
+    }
+    ++i;
+  }
+  return first;
+}
+
 struct RefusedCase {
   const char* name;
   std::string deck;
@@ -559,6 +581,17 @@ TEST_F(Nec2TableTest, RefusesUnusableOutputAndWritesNothing) {
          std::string boresight = Tokens(nec[RowOf(nec, "90.00", "0.00")])[4];
          ReplaceToken(nec[RowOf(nec, "87.00", "3.00")], 4, Fixed(std::stod(boresight) + 0.01, 2));
          return OffBoresight(nec);
+       }},
+      {"a theta off the step's grid", sphere, {},
+       [](auto& nec) {
+         int row = ShiftThetas(nec, 1);
+         return Refusal("line " + std::to_string(row + 1) + ": theta 7, phi 0 is off the 3-degree grid", kRunAgain);
+       }},
+      {"a theta between whole degrees", sphere, {},
+       [](auto& nec) {
+         int row = ShiftThetas(nec, 1.5);
+         return Refusal("line " + std::to_string(row + 1) + ": theta 7.50, phi 0 is off the 3-degree grid",
+                        kRunAgain);
        }},
       {"a direction missing", sphere, {},
        [](auto& nec) {

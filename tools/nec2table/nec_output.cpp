@@ -59,14 +59,13 @@ bool LineReader::Next() {
 }
 
 void OutputScanner::Outside(std::string_view text) {
+  std::vector<std::string_view> tokens = Tokens(text);
   if (environmentNext_) {
     // The environment is named on the first line below its heading, e.g.
     // "FREE SPACE" or "PERFECT GROUND".
     environmentNext_ = false;
-    std::vector<std::string_view> words = Tokens(text);
-    overGround_ = !words.empty() && !(words.size() == 2 && words[0] == "FREE" && words[1] == "SPACE");
+    overGround_ = !tokens.empty() && !(tokens.size() == 2 && tokens[0] == "FREE" && tokens[1] == "SPACE");
   }
-  std::vector<std::string_view> tokens = Tokens(text);
   // "DATA CARD No:   4 RP   0    91   180  1000  0.00000E+00 ..."
   if (tokens.size() >= 5 && tokens[0] == "DATA" && tokens[1] == "CARD" && tokens[2] == "No:") {
     if (tokens[4] == "LD") loaded_ = true;
