@@ -2,8 +2,6 @@
 // "--", each value as the next argument or after "=".
 #include "tools/nec2table/options.h"
 
-#include <cmath>
-
 #include "tools/nec2table/text.h"
 
 namespace velk::nec2table {
@@ -11,7 +9,6 @@ namespace velk::nec2table {
 const char* const kUsage = "usage: nec2table [--frequency MHZ] [--step N] [--strict] [--quiet] INPUT OUTPUT";
 
 const char* const kHelp =
-    "usage: nec2table [--frequency MHZ] [--step N] [--strict] [--quiet] INPUT OUTPUT\n"
     "Turns the radiation pattern in nec2c's output INPUT into the far-field table\n"
     "OUTPUT that VELK reads.\n"
     "\n"

@@ -22,6 +22,7 @@ enum class Command { kConvert, kHelp, kVersion, kUsageError };
 Command ParseCommandLine(const std::vector<std::string>& args, Options& options, std::string& error);
 
 extern const char* const kUsage;
+// What --help writes below kUsage.
 extern const char* const kHelp;
 extern const char* const kVersion;
 

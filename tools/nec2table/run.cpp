@@ -42,7 +42,7 @@ int Run(const std::vector<std::string>& args) {
   std::string error;
   switch (ParseCommandLine(args, options, error)) {
     case Command::kHelp:
-      WriteOutLine(kHelp);
+      WriteOutLine(std::string(kUsage) + "\n" + kHelp);
       return kConverted;
     case Command::kVersion:
       WriteOutLine(kVersion);

@@ -2,7 +2,6 @@
 // few ways it writes numbers back: angles, frequencies, fixed decimals.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>

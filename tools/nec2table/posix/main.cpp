@@ -1,5 +1,5 @@
-// nec2table's entry point on POSIX systems, where arguments are already the
-// bytes of UTF-8 (or whatever the names are) that the run passes on.
+// nec2table's entry point on POSIX systems: the arguments go on to the run
+// as the bytes they are, so that any name the system allows reaches it.
 #include <string>
 #include <vector>
 
