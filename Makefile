@@ -68,6 +68,7 @@ test-windows: windows build
 	@$(WINE_ENV) /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1 || true
 	$(WINE_ENV) ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 	$(WINE_ENV) tests/windows/e2e.sh $(WINDOWS_BUILD) $(BUILD)
+	$(WINE_ENV) tests/windows/nec2table.sh $(WINDOWS_BUILD) $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(WINDOWS_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

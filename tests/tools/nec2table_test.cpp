@@ -1,10 +1,23 @@
-// nec2table against real nec2c runs: a half-wave dipole in free space at a
-// 3-degree step, and damaged or unsuitable variants of its output.
+// nec2table against real nec2c runs: a half-wave dipole in free space and the
+// decks in tests/tools/fixtures/, damaged or unsuitable variants of their
+// output, and the files OUTPUT may name.
+//
+// With VELK_NEC2TABLE_EXE naming the Windows build (tests/windows/nec2table.sh
+// sets it, and VELK_WINE), every converter case also runs nec2table.exe under
+// wine on a copy of the folder: it must end with the same status and
+// messages and leave the same files, byte for byte.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,50 +39,41 @@ using testing::Tokens;
 using testing::ToolPath;
 using testing::WriteText;
 
-constexpr const char* FullSphereStep3 = "RP 0 61 120 1000 0 0 3 3";
+const std::string kFixtures = std::string(VELK_SOURCE_DIR) + "/tests/tools/fixtures/";
 
-std::string DipoleDeck(const std::string& patternCard) {
-  // Skewed against all three axes, so that its pattern has no mirror plane
-  // through the origin: a flipped or mirrored angle cannot go unnoticed.
+constexpr const char* kFullSphereStep3 = "RP 0 61 120 1000 0 0 3 3";
+constexpr const char* kOneFrequency = "FR 0 1 0 0 144.0 0";
+constexpr const char* kThreeFrequencies = "FR 0 3 0 0 144.0 1.0";
+
+// The deck's cards after GE are numbered from 1 in nec2c's echo: FR, EX,
+// then the pattern cards.
+std::string DipoleDeck(const std::string& patternCards, const std::string& frequencyCard = kOneFrequency) {
+  // Skewed in the y-z plane, so that its pattern is symmetric neither in
+  // elevation nor in azimuth (a flipped angle cannot go unnoticed), while
+  // its ring of maximum gain still passes through +x, the boresight.
   return "CM half-wave dipole, skewed, free space\n"
          "CE\n"
-         "GW 1 21 -0.15 -0.42 -0.2 0.15 0.42 0.2 0.003\n"
-         "GE 0\n"
-         "FR 0 1 0 0 144.0 0\n"
-         "EX 0 1 11 0 1.0 0\n" +
-         patternCard +
-         "\n"
-         "EN\n";
+         "GW 1 21 0 -0.42 -0.2 0 0.42 0.2 0.003\n"
+         "GE 0\n" +
+         frequencyCard + "\nEX 0 1 11 0 1.0 0\n" + patternCards + "\nEN\n";
 }
 
-class Nec2TableTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_FALSE(folder_.Path().empty()) << "no scratch folder"; }
+std::string Fixture(const std::string& name) { return ReadText(kFixtures + name); }
 
-  // Runs nec2c on the dipole deck with the given pattern card; out.txt.
-  std::vector<std::string> RunNec(const std::string& patternCard) {
-    WriteText(folder_.Path() / "deck.nec", DipoleDeck(patternCard));
-    RunResult nec = RunIn(folder_.Path(), {"nec2c", "-i", "deck.nec", "-o", "out.txt"});
-    EXPECT_EQ(nec.status, 0) << "nec2c failed (scripts/install-deps installs it): " << nec.err;
-    return SplitLf(ReadText(folder_.Path() / "out.txt"));
-  }
-
-  RunResult RunTool(const std::string& input = "out.txt", const std::string& output = "table.txt") {
-    return RunIn(folder_.Path(), {ToolPath("nec2table"), input, output});
-  }
-
-  ScratchFolder folder_;
-};
-
-// 1-based number of the first line holding text.
-int LineOf(const std::vector<std::string>& lines, const std::string& text) {
+// 1-based number of the n-th line (from 1) holding text; 0 if none.
+int LineOf(const std::vector<std::string>& lines, const std::string& text, int n = 1) {
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].find(text) != std::string::npos) return static_cast<int>(i) + 1;
+    if (lines[i].find(text) != std::string::npos && --n == 0) return static_cast<int>(i) + 1;
   }
   return 0;
 }
 
-// Index of nec2c's pattern row for (theta, phi) as it prints them ("90.00").
+std::string PatternAt(const std::vector<std::string>& nec, int n = 1) {
+  return "the pattern at line " + std::to_string(LineOf(nec, "RADIATION PATTERNS", n));
+}
+
+// Index of nec2c's row for (theta, phi) as it prints them ("90.00") in the
+// first pattern.
 int RowOf(const std::vector<std::string>& lines, const std::string& theta, const std::string& phi) {
   int heading = LineOf(lines, "RADIATION PATTERNS");
   for (size_t i = heading; heading > 0 && i < lines.size(); ++i) {
@@ -94,11 +98,188 @@ void ReplaceToken(std::string& line, int n, const std::string& text) {
   }
 }
 
+// What a folder holds: for each name its kind, permission bits and bytes
+// (a symbolic link: where it points).
+struct Entry {
+  char kind = '?';
+  unsigned mode = 0;
+  std::string content;
+  bool operator==(const Entry&) const = default;
+};
+
+std::map<std::string, Entry> Snapshot(const std::filesystem::path& folder) {
+  std::map<std::string, Entry> entries;
+  for (const auto& item : std::filesystem::directory_iterator(folder)) {
+    struct stat info;
+    std::string name = item.path().filename().string();
+    if (lstat(item.path().c_str(), &info) != 0) continue;
+    Entry& entry = entries[name];
+    entry.mode = info.st_mode & 07777;
+    if (S_ISREG(info.st_mode)) {
+      entry.kind = 'f';
+      entry.content = ReadText(item.path());
+    } else if (S_ISLNK(info.st_mode)) {
+      entry.kind = 'l';
+      entry.content = std::filesystem::read_symlink(item.path()).string();
+    } else {
+      entry.kind = S_ISDIR(info.st_mode) ? 'd' : S_ISFIFO(info.st_mode) ? 'p' : S_ISSOCK(info.st_mode) ? 's' : '?';
+    }
+  }
+  return entries;
+}
+
+// The names whose kind or bytes differ; permissions are left out, since
+// wine keeps no more of them than the read-only attribute.
+std::string DifferingFiles(const std::map<std::string, Entry>& a, const std::map<std::string, Entry>& b) {
+  std::string names;
+  for (const auto& [name, entry] : a) {
+    auto other = b.find(name);
+    if (other == b.end() || other->second.kind != entry.kind || other->second.content != entry.content) {
+      names += " " + name;
+    }
+  }
+  for (const auto& [name, entry] : b) {
+    if (!a.count(name)) names += " " + name;
+  }
+  return names;
+}
+
+// What a copy for wine can hold: files and folders.
+std::map<std::string, Entry> FilesAndFolders(const std::filesystem::path& folder) {
+  std::map<std::string, Entry> entries = Snapshot(folder);
+  std::erase_if(entries, [](const auto& item) { return item.second.kind != 'f' && item.second.kind != 'd'; });
+  return entries;
+}
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return std::string(text) == "-0.00" ? "0.00" : text;
+}
+
+std::string WithoutCr(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+// wine and nec2table.exe, when the Windows tests run these cases.
+std::vector<std::string> WindowsNec2Table() {
+  const char* exe = std::getenv("VELK_NEC2TABLE_EXE");
+  if (!exe || !*exe) return {};
+  const char* wine = std::getenv("VELK_WINE");
+  return {wine && *wine ? wine : "wine", exe};
+}
+
+const char* const kUsage = "usage: nec2table [--frequency MHZ] [--step N] [--strict] [--quiet] INPUT OUTPUT";
+const char* const kRunAgain = "the output was changed after nec2c wrote it; run nec2c on the deck again";
+const char* const kAverageCauses =
+    "usual causes: segments longer than 0.1 wavelength or shorter than a few wire radii (GW card: NS, RAD), wires "
+    "closer together than a few radii, or an RP step (DTH, DPH) too coarse for the beam";
+
+struct TableFacts {
+  int step = 0;
+  std::string boresight;  // the total gain at elevation 0, azimuth 0, as written
+  double averageGain = 0;
+};
+
+// A plain reading of a written table: its step, its boresight gain, and
+// the average gain by VELK's quadrature, (step in radians)^2 times the sum
+// of g cos(elevation) over 4 pi.
+TableFacts ReadTable(const std::string& text) {
+  TableFacts facts;
+  std::vector<std::string> lines;
+  if (!SplitCrLf(text, lines) || lines.size() < 9) return facts;
+  std::sscanf(lines[3].c_str(), "Step: %d", &facts.step);
+  if (facts.step <= 0) return facts;
+  const double pi = std::acos(-1.0);
+  const int azimuths = 360 / facts.step;
+  double sum = 0;
+  for (int slice = 0; slice <= 180 / facts.step; ++slice) {
+    size_t first = 9 + static_cast<size_t>(slice) * (azimuths + 4);
+    int elevation = -90 + slice * facts.step;
+    for (int a = 0; a < azimuths && first + 3 + a < lines.size(); ++a) {
+      std::vector<std::string> t = Tokens(lines[first + 3 + a]);
+      if (t.size() != 4) continue;
+      if (elevation == 0 && a == 0) facts.boresight = t[3];
+      sum += std::pow(10.0, std::stod(t[3]) / 10) * std::cos(elevation * pi / 180);
+    }
+  }
+  double step = facts.step * pi / 180;
+  facts.averageGain = step * step * sum / (4 * pi);
+  return facts;
+}
+
+std::string AverageText(double average) {
+  return Fixed(average, 3) + " (" + Fixed(10 * std::log10(average), 2) + " dBi)";
+}
+
+std::string Summary(const std::string& frequency, const TableFacts& table) {
+  return "nec2table: out.txt: " + frequency + ", step " + std::to_string(table.step) + " degrees: maximum gain " +
+         table.boresight + " dBi at elevation 0, azimuth 0; average gain " + AverageText(table.averageGain) + "\n";
+}
+
+std::string AverageWarning(const TableFacts& table, const std::string& prefix) {
+  return "nec2table: out.txt: " + prefix + "the average gain is " + AverageText(table.averageGain) +
+         " in a model without loading (no LD card); a lossless model in free space averages 1 (0 dBi) within 2 %\n"
+         "nec2table: out.txt: " + kAverageCauses + "\n";
+}
+
+class Nec2TableTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(folder_.Path().empty()) << "no scratch folder"; }
+
+  // Runs nec2c on deck in the folder: deck.nec gives out.txt, whose lines
+  // come back.
+  std::vector<std::string> RunNecOn(const std::string& deck) {
+    WriteText(folder_.Path() / "deck.nec", deck);
+    RunResult nec = RunIn(folder_.Path(), {"nec2c", "-i", "deck.nec", "-o", "out.txt"});
+    EXPECT_EQ(nec.status, 0) << "nec2c failed (scripts/install-deps installs it): " << nec.err;
+    return SplitLf(ReadText(folder_.Path() / "out.txt"));
+  }
+  std::vector<std::string> RunNec(const std::string& patternCards) { return RunNecOn(DipoleDeck(patternCards)); }
+
+  // nec2table with args in the folder, and nec2table.exe on a copy of it
+  // when the Windows tests run; messages are compared too unless told not
+  // to (the system's own error texts differ).
+  RunResult Convert(const std::vector<std::string>& args = {"out.txt", "table.txt"}, bool sameMessages = true) {
+    std::vector<std::string> windows = WindowsNec2Table();
+    ScratchFolder twin;
+    if (!windows.empty()) {
+      for (const auto& item : std::filesystem::directory_iterator(folder_.Path())) {
+        if (item.is_symlink()) continue;
+        if (item.is_regular_file()) std::filesystem::copy(item.path(), twin.Path() / item.path().filename());
+        if (item.is_directory()) std::filesystem::create_directory(twin.Path() / item.path().filename());
+      }
+    }
+    std::vector<std::string> argv{ToolPath("nec2table")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    RunResult run = RunIn(folder_.Path(), argv);
+    if (!windows.empty()) {
+      windows.insert(windows.end(), args.begin(), args.end());
+      RunResult win = RunIn(twin.Path(), windows);
+      EXPECT_EQ(win.status, run.status) << "nec2table.exe: " << win.err;
+      if (sameMessages) {
+        EXPECT_EQ(WithoutCr(win.out), run.out) << "nec2table.exe";
+        EXPECT_EQ(WithoutCr(win.err), run.err) << "nec2table.exe";
+      }
+      EXPECT_EQ(DifferingFiles(FilesAndFolders(folder_.Path()), FilesAndFolders(twin.Path())), "")
+          << "nec2table.exe left other files";
+    }
+    return run;
+  }
+
+  TableFacts WrittenTable(const std::string& name = "table.txt") {
+    return ReadTable(ReadText(folder_.Path() / name));
+  }
+
+  ScratchFolder folder_;
+};
+
 TEST_F(Nec2TableTest, WritesTheWholeSphereInSlicesOfRisingElevation) {
-  std::vector<std::string> nec = RunNec(FullSphereStep3);
-  RunResult run = RunTool();
+  std::vector<std::string> nec = RunNec(kFullSphereStep3);
+  RunResult run = Convert();
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, Summary("144 MHz", WrittenTable()));
   EXPECT_EQ(Listing(folder_.Path()), (std::set<std::string>{"deck.nec", "out.txt", "table.txt"}));
 
   std::vector<std::string> table;
@@ -152,169 +333,574 @@ TEST_F(Nec2TableTest, WritesTheWholeSphereInSlicesOfRisingElevation) {
   }
 }
 
-TEST_F(Nec2TableTest, TakesTheFirstPatternThatCoversTheSphere) {
-  // A horizon cut first, then two full spheres; the second full sphere is
-  // made unreadable, so success shows that the first full one was taken.
-  std::vector<std::string> nec =
-      RunNec(std::string("RP 0 1 120 1000 90 0 0 3\n") + FullSphereStep3 + "\n" + FullSphereStep3);
-  int last = 0;
-  for (size_t i = 0; i < nec.size(); ++i) {
-    if (nec[i].find("RADIATION PATTERNS") != std::string::npos) last = static_cast<int>(i);
+// The n-th pattern's row for (theta, phi), counting patterns from 1.
+int RowIn(const std::vector<std::string>& nec, int pattern, const std::string& theta, const std::string& phi) {
+  for (size_t i = LineOf(nec, "RADIATION PATTERNS", pattern); i > 0 && i < nec.size(); ++i) {
+    std::vector<std::string> t = Tokens(nec[i]);
+    if (t.size() >= 5 && t[0] == theta && t[1] == phi) return static_cast<int>(i);
   }
-  ASSERT_GT(last, 0);
-  ReplaceToken(nec[last + 5], 4, "bad");
-  WriteText(folder_.Path() / "out.txt", JoinLf(nec));
-
-  RunResult run = RunTool();
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.status, 0);
-  std::vector<std::string> table;
-  ASSERT_TRUE(SplitCrLf(ReadText(folder_.Path() / "table.txt"), table));
-  EXPECT_EQ(table.size(), 7573u);
+  return -1;
 }
 
-TEST_F(Nec2TableTest, DropsTheRepeatedPhi360) {
-  // 181 phi values at 2 degrees: 0 to 360, the last one repeating 0.
-  RunNec("RP 0 91 181 1000 0 0 2 2");
-  RunResult run = RunTool();
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.status, 0);
-  std::vector<std::string> table;
-  ASSERT_TRUE(SplitCrLf(ReadText(folder_.Path() / "table.txt"), table));
-  ASSERT_EQ(table.size(), 16753u);
-  EXPECT_EQ(table[3], "Step: 2 degrees in elevation and azimuth");
-  EXPECT_EQ(Tokens(table[9 + 3 + 179])[0], "358");
-  EXPECT_EQ(table[9 + 3 + 180], "");
+struct AcceptedCase {
+  const char* name;
+  std::string deck;
+  std::vector<std::string> args;
+  int step;
+  const char* frequency;
+  bool averageWarning = false;
+  bool quiet = false;
+  // Changes nec2c's output lines before the run, if set.
+  std::function<void(std::vector<std::string>&)> change = nullptr;
+};
+
+TEST_F(Nec2TableTest, ConvertsThePatternThatIsAskedFor) {
+  const AcceptedCase cases[] = {
+      // A horizon cut first, then two full spheres; the second full sphere
+      // is made unreadable, so success shows that the first full one was taken.
+      {"the first of several full spheres",
+       DipoleDeck(std::string("RP 0 1 120 1000 90 0 0 3\n") + kFullSphereStep3 + "\n" + kFullSphereStep3),
+       {"out.txt", "table.txt"}, 3, "144 MHz", false, false,
+       [](auto& nec) { ReplaceToken(nec[RowIn(nec, 3, "3.00", "0.00")], 4, "bad"); }},
+      // 181 phi values at 2 degrees: 0 to 360, the last one repeating 0.
+      {"phi 0 to 360, the repeated phi 360 dropped", DipoleDeck("RP 0 91 181 1000 0 0 2 2"), {"out.txt", "table.txt"}, 2, "144 MHz"},
+      {"--step names the second full sphere", DipoleDeck(std::string(kFullSphereStep3) + "\nRP 0 91 180 1000 0 0 2 2"),
+       {"--step", "2", "out.txt", "table.txt"}, 2, "144 MHz"},
+      {"--step names the first full sphere", DipoleDeck(std::string(kFullSphereStep3) + "\nRP 0 91 180 1000 0 0 2 2"),
+       {"out.txt", "--step=3", "table.txt"}, 3, "144 MHz"},
+      {"a directive full sphere is passed over for a power one",
+       DipoleDeck("RP 0 61 120 1010 0 0 3 3\nRP 0 91 180 1000 0 0 2 2"), {"out.txt", "table.txt"}, 2, "144 MHz"},
+      {"--frequency picks one pattern of a sweep", DipoleDeck(kFullSphereStep3, kThreeFrequencies),
+       {"--frequency", "145", "out.txt", "table.txt"}, 3, "145 MHz"},
+      {"--frequency 0.001 MHz away", DipoleDeck(kFullSphereStep3, kThreeFrequencies), {"--frequency=145.999", "out.txt", "table.txt"}, 3,
+       "146 MHz"},
+      {"--frequency of the one frequency there is", DipoleDeck(kFullSphereStep3), {"out.txt", "table.txt", "--frequency", "144"}, 3,
+       "144 MHz"},
+      {"--quiet", DipoleDeck(kFullSphereStep3), {"--quiet", "out.txt", "table.txt"}, 3, "144 MHz", false, true},
+      {"options after the names", DipoleDeck(kFullSphereStep3), {"out.txt", "table.txt", "--quiet"}, 3, "144 MHz", false, true},
+      {"a loaded model's average gain below 1 is no fault", Fixture("loaded_dipole.nec"), {"out.txt", "table.txt"}, 3, "144 MHz"},
+      {"an average gain off 1 in a lossless model is warned of", Fixture("coarse_dipole.nec"), {"out.txt", "table.txt"}, 3, "144 MHz",
+       true},
+      {"--quiet keeps the warning", Fixture("coarse_dipole.nec"), {"--quiet", "out.txt", "table.txt"}, 3, "144 MHz", true, true},
+      {"a maximum elsewhere as large as the boresight's", DipoleDeck(kFullSphereStep3), {"out.txt", "table.txt"}, 3,
+       "144 MHz", false, false,
+       [](auto& nec) {
+         std::string boresight = Tokens(nec[RowOf(nec, "90.00", "0.00")])[4];
+         ReplaceToken(nec[RowOf(nec, "87.00", "3.00")], 4, boresight);
+       }},
+      // In the vertical and horizontal columns, which neither the maximum
+      // nor the average gain is taken from.
+      {"the largest and smallest gains the columns hold", DipoleDeck(kFullSphereStep3), {"out.txt", "table.txt"}, 3,
+       "144 MHz", false, false,
+       [](auto& nec) {
+         ReplaceToken(nec[RowOf(nec, "90.00", "0.00")], 2, "99999999.99");
+         ReplaceToken(nec[RowOf(nec, "30.00", "60.00")], 3, "-9999999.99");
+       }},
+  };
+  for (const AcceptedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> nec = RunNecOn(c.deck);
+    if (c.change) {
+      c.change(nec);
+      WriteText(folder_.Path() / "out.txt", JoinLf(nec));
+    }
+    RunResult run = Convert(c.args);
+    EXPECT_EQ(run.status, 0);
+    TableFacts table = WrittenTable();
+    EXPECT_EQ(table.step, c.step);
+    std::string expected = c.averageWarning ? AverageWarning(table, "warning: ") : "";
+    if (!c.quiet) expected += Summary(c.frequency, table);
+    EXPECT_EQ(run.err, expected);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(SplitCrLf(ReadText(folder_.Path() / "table.txt"), lines));
+    EXPECT_EQ(lines.size(), 9u + (180u / c.step + 1) * (360u / c.step + 4));
+    EXPECT_EQ(lines[2], std::string("Frequency: ") + c.frequency);
+  }
+}
+
+// Moves the thetas 6 to 174 of a 3-degree pattern up by degrees and drops
+// theta 177: every gap stays at 3 degrees or more, so the step still reads
+// as 3, but theta 6 + degrees lies off its grid. Returns the first row moved.
+int ShiftThetas(std::vector<std::string>& nec, double degrees) {
+  int first = -1;
+  for (int i = RowOf(nec, "0.00", "0.00"); i < static_cast<int>(nec.size());) {
+    std::vector<std::string> t = Tokens(nec[i]);
+    if (t.size() < 5) break;
+    double theta = std::stod(t[0]);
+    if (theta == 177) {
+      nec.erase(nec.begin() + i);
+      continue;
+    }
+    if (theta >= 6 && theta <= 174) {
+      ReplaceToken(nec[i], 0, Fixed(theta + degrees, 2));
+      if (first < 0) first = i;
+    }
+    ++i;
+  }
+  return first;
 }
 
 struct RefusedCase {
   const char* name;
-  std::string patternCard;
+  std::string deck;
+  std::vector<std::string> options;
   // Damages nec2c's output lines if needed; returns the expected message.
   std::function<std::string(std::vector<std::string>&)> prepare;
 };
 
-std::string PatternAt(const std::vector<std::string>& nec) {
-  return "the pattern at line " + std::to_string(LineOf(nec, "RADIATION PATTERNS"));
+std::string Refusal(const std::string& fault, const std::string& advice) {
+  return "nec2table: out.txt: " + fault + "\nnec2table: out.txt: " + advice + "\n";
 }
 
-const std::string NoSphere =
-    "nec2table: out.txt: no radiation pattern covers the whole sphere (theta 0 to 180, phi 0 to "
-    "360 - step)";
+const std::string kNoSphere = "no radiation pattern covers the whole sphere (theta 0 to 180, phi 0 to 360 - step)";
+const std::string kAskForSphere =
+    "ask for it with an RP card such as RP 0 91 180 1000 0 0 2 2 (theta 0 to 180 and phi 0 to 358 at 2 degrees)";
+
+std::string NotInColumns(const std::string& gain) {
+  return "gain " + gain + " dBi does not fit the table's columns, which hold -9999999.99 to 99999999.99 dBi";
+}
+
+// Stands for the three angles of the advised GM card in an expected message.
+constexpr const char* kAngles = "{angles}";
+const std::regex kAnglesPattern("(-?[0-9]+\\.[0-9][0-9]) (-?[0-9]+\\.[0-9][0-9]) (-?[0-9]+\\.[0-9][0-9])");
+
+bool MatchesWithAngles(const std::string& actual, const std::string& expected) {
+  size_t at = expected.find(kAngles);
+  if (at == std::string::npos) return actual == expected;
+  std::string tail = expected.substr(at + std::string(kAngles).size());
+  if (actual.size() < at + tail.size() || actual.compare(0, at, expected, 0, at) != 0 ||
+      actual.compare(actual.size() - tail.size(), tail.size(), tail) != 0) {
+    return false;
+  }
+  return std::regex_match(actual.substr(at, actual.size() - at - tail.size()), kAnglesPattern);
+}
+
+// The refusal of a pattern whose maximum is away from the boresight, from
+// nec2c's rows: the first maximum in the table's order (elevation up from
+// -90, then azimuth up from 0), and the gain at theta 90, phi 0.
+std::string OffBoresight(const std::vector<std::string>& nec) {
+  double best = -1e9;
+  int bestElevation = 0, bestAzimuth = 0;
+  std::string bestText, boresight;
+  for (size_t i = LineOf(nec, "RADIATION PATTERNS"); i < nec.size(); ++i) {
+    std::vector<std::string> t = Tokens(nec[i]);
+    if (t.size() < 5 || t[0].find('.') == std::string::npos) continue;
+    int elevation = 90 - std::stoi(t[0]), azimuth = std::stoi(t[1]);
+    double gain = std::stod(t[4]);
+    if (t[0] == "90.00" && t[1] == "0.00") boresight = t[4];
+    if (gain > best || (gain == best && (elevation < bestElevation ||
+                                         (elevation == bestElevation && azimuth < bestAzimuth)))) {
+      best = gain;
+      bestText = t[4];
+      bestElevation = elevation;
+      bestAzimuth = azimuth;
+    }
+  }
+  return Refusal("the maximum gain, " + bestText + " dBi, is at elevation " + std::to_string(bestElevation) +
+                     ", azimuth " + std::to_string(bestAzimuth) +
+                     ", not at the boresight (elevation 0, azimuth 0), where the gain is " + boresight + " dBi",
+                 std::string("turn the structure so that its maximum points along +x: put the card GM 0 0 ") +
+                     kAngles + " 0 0 0 0 just before the GE card");
+}
 
 TEST_F(Nec2TableTest, RefusesUnusableOutputAndWritesNothing) {
+  const std::string sphere = DipoleDeck(kFullSphereStep3);
   const RefusedCase cases[] = {
-      {"no pattern at all", "XQ", [](auto&) { return NoSphere; }},
-      {"upper half only", "RP 0 31 120 1000 0 0 3 3", [](auto&) { return NoSphere; }},
-      {"phi 0 to 180 only", "RP 0 61 61 1000 0 0 3 3", [](auto&) { return NoSphere; }},
-      {"step 5", "RP 0 37 72 1000 0 0 5 5",
-       [](auto& nec) {
-         return "nec2table: out.txt: " + PatternAt(nec) +
-                " has a step of 5 degrees; only 1, 2 or 3 can be used";
+      {"no pattern at all", DipoleDeck("XQ"), {}, [&](auto&) { return Refusal(kNoSphere, kAskForSphere); }},
+      {"upper half only", DipoleDeck("RP 0 31 120 1000 0 0 3 3"), {},
+       [&](auto&) { return Refusal(kNoSphere, kAskForSphere); }},
+      {"phi 0 to 180 only", DipoleDeck("RP 0 61 61 1000 0 0 3 3"), {},
+       [&](auto&) { return Refusal(kNoSphere, kAskForSphere); }},
+      {"over a ground",
+       "CM dipole 2 m above perfect ground\nCE\nGW 1 21 0 -0.491 2 0 0.491 2 0.003\nGE 1\n"
+       "GN 1\nFR 0 1 0 0 144.0 0\nEX 0 1 11 0 1.0 0\nRP 0 61 120 1000 0 0 3 3\nEN\n",
+       {},
+       [&](auto&) {
+         return Refusal(kNoSphere + "; over a ground only the upper half exists",
+                        "model the antenna in free space: remove the GN card and set the GE card's first field to 0");
        }},
-      {"theta and phi steps differ", "RP 0 61 180 1000 0 0 3 2",
+      {"step 5", DipoleDeck("RP 0 37 72 1000 0 0 5 5"), {},
        [](auto& nec) {
-         return "nec2table: out.txt: " + PatternAt(nec) +
-                " steps theta by 3 and phi by 2 degrees; both steps must be the same";
+         return Refusal(PatternAt(nec) + " has a step of 5 degrees; only 1, 2 or 3 can be used",
+                        "give the RP card a DTH and DPH of 1, 2 or 3 degrees, e.g. RP 0 61 120 1000 0 0 3 3");
        }},
-      {"major and minor axis gains", "RP 0 61 120 0000 0 0 3 3",
+      {"theta and phi steps differ", DipoleDeck("RP 0 61 180 1000 0 0 3 2"), {},
        [](auto& nec) {
-         return "nec2table: out.txt: " + PatternAt(nec) +
-                " gives major/minor-axis gains; set X = 1 in the RP card's XNDA field";
+         return Refusal(PatternAt(nec) + " steps theta by 3 and phi by 2 degrees; both steps must be the same",
+                        "give the RP card the same DTH and DPH, e.g. RP 0 61 120 1000 0 0 3 3");
        }},
-      {"a direction missing", FullSphereStep3,
+      {"major and minor axis gains", DipoleDeck("RP 0 61 120 0000 0 0 3 3"), {},
+       [](auto& nec) {
+         return Refusal(PatternAt(nec) + " gives major/minor-axis gains, not vertical and horizontal ones",
+                        "set X = 1 in the XNDA field of the RP card (XNDA 1000)");
+       }},
+      {"directive gains", DipoleDeck("RP 0 61 120 1010 0 0 3 3"), {},
+       [](auto& nec) {
+         return Refusal(PatternAt(nec) +
+                            " holds directive gains, which leave out the model's losses: VELK's loss temperature, "
+                            "taken from the average power gain, would come out too small and G/T too good",
+                        "ask for power gains: set D = 0 in the XNDA field of data card 3, the RP card: XNDA 1000 in "
+                        "place of 1010");
+       }},
+      {"normalised gains", DipoleDeck("RP 0 61 120 1501 0 0 3 3"), {},
+       [](auto& nec) {
+         return Refusal(PatternAt(nec) +
+                            " comes from an RP card that asks for normalised gains (N = 5 in XNDA); VELK needs the "
+                            "gains themselves",
+                        "set N = 0 in the XNDA field of data card 3, the RP card: XNDA 1001 in place of 1501");
+       }},
+      {"a sweep without --frequency", DipoleDeck(kFullSphereStep3, kThreeFrequencies), {},
+       [](auto&) {
+         return Refusal("the output holds patterns over the whole sphere at 3 frequencies: 144, 145, 146 MHz",
+                        "choose one with --frequency MHZ, or give the FR card one frequency (NFRQ = 1)");
+       }},
+      {"--frequency far from the sweep's", DipoleDeck(kFullSphereStep3, kThreeFrequencies), {"--frequency", "150"},
+       [](auto&) {
+         return Refusal(
+             "no pattern over the whole sphere is at 150 MHz (within 0.001 MHz); there are patterns at 144, 145, 146 "
+             "MHz",
+             "choose one of those with --frequency, or let the FR card's sweep (FMHZ, DELFRQ, NFRQ) include 150 MHz");
+       }},
+      {"--frequency just over 0.001 MHz away", sphere, {"--frequency", "144.0011"},
+       [](auto&) {
+         return Refusal(
+             "no pattern over the whole sphere is at 144.001 MHz (within 0.001 MHz); there are patterns at 144 MHz",
+             "choose one of those with --frequency, or let the FR card's sweep (FMHZ, DELFRQ, NFRQ) include 144.001 "
+             "MHz");
+       }},
+      {"--step that no full sphere has", sphere, {"--step", "1"},
+       [](auto&) {
+         return Refusal("no pattern over the whole sphere has the step of --step 1; the whole-sphere patterns here "
+                        "step by 3 degrees",
+                        "add an RP card for the whole sphere at that step: RP 0 181 360 1000 0 0 1 1");
+       }},
+      {"the maximum away from the boresight", Fixture("tilted_yagi.nec"), {},
+       [](auto& nec) { return OffBoresight(nec); }},
+      {"a maximum 0.01 dB above the boresight's, 3 degrees off", sphere, {},
+       [](auto& nec) {
+         std::string boresight = Tokens(nec[RowOf(nec, "90.00", "0.00")])[4];
+         ReplaceToken(nec[RowOf(nec, "87.00", "3.00")], 4, Fixed(std::stod(boresight) + 0.01, 2));
+         return OffBoresight(nec);
+       }},
+      {"a theta off the step's grid", sphere, {},
+       [](auto& nec) {
+         int row = ShiftThetas(nec, 1);
+         return Refusal("line " + std::to_string(row + 1) + ": theta 7, phi 0 is off the 3-degree grid", kRunAgain);
+       }},
+      {"a theta between whole degrees", sphere, {},
+       [](auto& nec) {
+         int row = ShiftThetas(nec, 1.5);
+         return Refusal("line " + std::to_string(row + 1) + ": theta 7.50, phi 0 is off the 3-degree grid",
+                        kRunAgain);
+       }},
+      {"a direction missing", sphere, {},
        [](auto& nec) {
          nec.erase(nec.begin() + RowOf(nec, "90.00", "0.00"));
-         return "nec2table: out.txt: " + PatternAt(nec) + " has no gain for theta 90, phi 0";
+         return Refusal(PatternAt(nec) + " has no gain for theta 90, phi 0", kRunAgain);
        }},
-      {"a direction at a pole missing", FullSphereStep3,
+      {"a direction at a pole missing", sphere, {},
        [](auto& nec) {
          nec.erase(nec.begin() + RowOf(nec, "180.00", "183.00"));
-         return "nec2table: out.txt: " + PatternAt(nec) + " has no gain for theta 180, phi 183";
+         return Refusal(PatternAt(nec) + " has no gain for theta 180, phi 183", kRunAgain);
        }},
-      {"a total gain that does not parse", FullSphereStep3,
+      {"a total gain that does not parse", sphere, {},
        [](auto& nec) {
          int row = RowOf(nec, "45.00", "90.00");
          ReplaceToken(nec[row], 4, "2.1x");
-         return "nec2table: out.txt: line " + std::to_string(row + 1) +
-                ": gain \"2.1x\" does not parse";
+         return Refusal("line " + std::to_string(row + 1) + ": gain \"2.1x\" does not parse", kRunAgain);
        }},
-      {"a vertical gain that is not a number", FullSphereStep3,
+      {"a vertical gain that is not a number", sphere, {},
        [](auto& nec) {
          int row = RowOf(nec, "120.00", "300.00");
          ReplaceToken(nec[row], 2, "nan");
-         return "nec2table: out.txt: line " + std::to_string(row + 1) +
-                ": gain \"nan\" does not parse";
+         return Refusal("line " + std::to_string(row + 1) + ": gain \"nan\" does not parse", kRunAgain);
        }},
-      {"a row cut short", FullSphereStep3,
+      {"a gain just too large for its column", sphere, {},
+       [](auto& nec) {
+         int row = RowOf(nec, "90.00", "0.00");
+         ReplaceToken(nec[row], 4, "1e8");
+         return Refusal("line " + std::to_string(row + 1) + ": " + NotInColumns("1e8"), kRunAgain);
+       }},
+      {"a gain just too small for its column", sphere, {},
+       [](auto& nec) {
+         int row = RowOf(nec, "12.00", "3.00");
+         ReplaceToken(nec[row], 3, "-1e7");
+         return Refusal("line " + std::to_string(row + 1) + ": " + NotInColumns("-1e7"), kRunAgain);
+       }},
+      {"a gain far beyond any column", sphere, {},
+       [](auto& nec) {
+         int row = RowOf(nec, "150.00", "210.00");
+         ReplaceToken(nec[row], 2, "1e120");
+         return Refusal("line " + std::to_string(row + 1) + ": " + NotInColumns("1e120"), kRunAgain);
+       }},
+      {"a gain beyond any double", sphere, {},
+       [](auto& nec) {
+         int row = RowOf(nec, "3.00", "6.00");
+         ReplaceToken(nec[row], 4, "1e400");
+         return Refusal("line " + std::to_string(row + 1) + ": " + NotInColumns("1e400"), kRunAgain);
+       }},
+      {"a row cut short", sphere, {},
        [](auto& nec) {
          int row = RowOf(nec, "60.00", "30.00");
          nec[row].resize(nec[row].find("30.00") + 5);
-         return "nec2table: out.txt: line " + std::to_string(row + 1) +
-                ": a pattern row must hold theta, phi and three gains";
+         return Refusal("line " + std::to_string(row + 1) + ": a pattern row must hold theta, phi and three gains",
+                        kRunAgain);
+       }},
+      {"a row longer than any of nec2c's", sphere, {},
+       [](auto& nec) {
+         int row = RowOf(nec, "99.00", "33.00");
+         nec[row] += std::string(2000, ' ') + "0";
+         return Refusal("line " + std::to_string(row + 1) + ": a pattern row must hold theta, phi and three gains",
+                        kRunAgain);
        }},
   };
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> nec = RunNec(c.patternCard);
+    std::vector<std::string> nec = RunNecOn(c.deck);
     std::string expected = c.prepare(nec);
     WriteText(folder_.Path() / "out.txt", JoinLf(nec));
-    RunResult run = RunTool();
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"out.txt", "table.txt"});
+    RunResult run = Convert(args);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, expected + "\n");
+    EXPECT_TRUE(MatchesWithAngles(run.err, expected)) << run.err << "is not\n" << expected;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(Listing(folder_.Path()), (std::set<std::string>{"deck.nec", "out.txt"}));
   }
 }
 
+TEST_F(Nec2TableTest, StrictRefusesAnAverageGainOffOne) {
+  RunNecOn(Fixture("coarse_dipole.nec"));
+  RunResult run = Convert({"--quiet", "out.txt", "table.txt"});
+  ASSERT_EQ(run.status, 0);
+  std::string warned = run.err;
+  TableFacts table = WrittenTable();
+  std::filesystem::remove(folder_.Path() / "table.txt");
+
+  run = Convert({"--strict", "out.txt", "table.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, AverageWarning(table, ""));
+  EXPECT_EQ(warned, AverageWarning(table, "warning: "));
+  EXPECT_EQ(Listing(folder_.Path()), (std::set<std::string>{"deck.nec", "out.txt"}));
+}
+
+TEST_F(Nec2TableTest, TheAdvisedGmCardTurnsTheMaximumOntoTheBoresight) {
+  std::string deck = Fixture("tilted_yagi.nec");
+  RunNecOn(deck);
+  RunResult refused = Convert();
+  ASSERT_EQ(refused.status, 1);
+  std::smatch card;
+  ASSERT_TRUE(std::regex_search(refused.err, card, std::regex("GM 0 0 [-0-9. ]+ 0 0 0 0"))) << refused.err;
+
+  size_t ge = deck.find("\nGE ");
+  ASSERT_NE(ge, std::string::npos);
+  deck.insert(ge + 1, card.str() + "\n");
+  RunNecOn(deck);
+  RunResult run = Convert();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, Summary("144 MHz", WrittenTable()));
+}
+
 TEST_F(Nec2TableTest, ARefusedRunLeavesAnOlderTableAlone) {
-  std::vector<std::string> nec = RunNec(FullSphereStep3);
+  std::vector<std::string> nec = RunNec(kFullSphereStep3);
   nec.erase(nec.begin() + RowOf(nec, "3.00", "3.00"));
   WriteText(folder_.Path() / "out.txt", JoinLf(nec));
   WriteText(folder_.Path() / "table.txt", "older table\r\n");
-  RunResult run = RunTool();
+  RunResult run = Convert();
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(ReadText(folder_.Path() / "table.txt"), "older table\r\n");
   EXPECT_EQ(Listing(folder_.Path()), (std::set<std::string>{"deck.nec", "out.txt", "table.txt"}));
 }
 
-TEST_F(Nec2TableTest, ModelOverAGroundIsToldToUseFreeSpace) {
-  WriteText(folder_.Path() / "deck.nec",
-            "CM dipole 2 m above perfect ground\nCE\nGW 1 21 0 -0.491 2 0 0.491 2 0.003\nGE 1\n"
-            "GN 1\nFR 0 1 0 0 144.0 0\nEX 0 1 11 0 1.0 0\nRP 0 61 120 1000 0 0 3 3\nEN\n");
-  ASSERT_EQ(RunIn(folder_.Path(), {"nec2c", "-i", "deck.nec", "-o", "out.txt"}).status, 0);
-  RunResult run = RunTool();
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, NoSphere + "; over a ground only the upper half exists, use free space\n");
-  EXPECT_EQ(Listing(folder_.Path()), (std::set<std::string>{"deck.nec", "out.txt"}));
-}
-
-TEST_F(Nec2TableTest, CommandLineAndFileFaults) {
-  RunNec(FullSphereStep3);
+TEST_F(Nec2TableTest, CommandLine) {
+  RunNec(kFullSphereStep3);
   struct Case {
     const char* name;
     std::vector<std::string> args;
-    std::string message;
+    int status;
+    std::string out, err;
   } const cases[] = {
-      {"no arguments", {}, "usage: nec2table INPUT OUTPUT"},
-      {"one argument", {"out.txt"}, "usage: nec2table INPUT OUTPUT"},
-      {"missing input",
-       {"missing.txt", "table.txt"},
-       "nec2table: cannot open missing.txt: No such file or directory"},
-      {"input is a folder", {".", "table.txt"}, "nec2table: . is not a regular file"},
-      {"output folder missing",
-       {"out.txt", "nowhere/table.txt"},
-       "nec2table: cannot write nowhere/table.txt: No such file or directory"},
+      {"no arguments", {}, 2, "", "nec2table: needs INPUT and OUTPUT\n" + std::string(kUsage) + "\n"},
+      {"one name", {"out.txt"}, 2, "", "nec2table: needs INPUT and OUTPUT\n" + std::string(kUsage) + "\n"},
+      {"three names", {"out.txt", "a", "b"}, 2, "", "nec2table: takes only INPUT and OUTPUT\n" + std::string(kUsage) + "\n"},
+      {"an unknown option", {"--fast", "out.txt", "table.txt"}, 2, "",
+       "nec2table: --fast: unknown option\n" + std::string(kUsage) + "\n"},
+      {"--frequency without its value", {"out.txt", "table.txt", "--frequency"}, 2, "",
+       "nec2table: --frequency: needs a value\n" + std::string(kUsage) + "\n"},
+      {"--frequency that is no number", {"--frequency", "2m", "out.txt", "table.txt"}, 2, "",
+       "nec2table: --frequency: \"2m\" is not a frequency in MHz\n" + std::string(kUsage) + "\n"},
+      {"--frequency of zero", {"--frequency=0", "out.txt", "table.txt"}, 2, "",
+       "nec2table: --frequency: \"0\" is not a frequency in MHz\n" + std::string(kUsage) + "\n"},
+      {"--step 4", {"--step", "4", "out.txt", "table.txt"}, 2, "",
+       "nec2table: --step: \"4\" is not 1, 2 or 3\n" + std::string(kUsage) + "\n"},
+      {"--quiet with a value", {"--quiet=yes", "out.txt", "table.txt"}, 2, "",
+       "nec2table: --quiet: takes no value\n" + std::string(kUsage) + "\n"},
+      {"--version", {"--version"}, 0, "nec2table (VELK) 1.2\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> argv{ToolPath("nec2table")};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    RunResult run = RunIn(folder_.Path(), argv);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, c.message + "\n");
+    RunResult run = Convert(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(Listing(folder_.Path()), (std::set<std::string>{"deck.nec", "out.txt"}));
   }
+}
+
+TEST_F(Nec2TableTest, HelpFitsAScreen) {
+  RunResult run = Convert({"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  std::vector<std::string> lines = SplitLf(run.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], kUsage);
+  EXPECT_LE(lines.size(), 24u);
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+}
+
+struct FileCase {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> setUp;
+  std::vector<std::string> args;
+  std::string message;  // "" for a table written
+  // The message is nec2table's own, not the system's, so nec2table.exe
+  // must give it too; windows: the case runs under wine at all.
+  bool windows = false;
+  bool ownMessage = false;
+};
+
+void Fifo(const std::filesystem::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }
+
+void Socket(const std::filesystem::path& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.string().size(), sizeof address.sun_path);
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+}
+
+void Older(const std::filesystem::path& path, unsigned mode = 0644) {
+  WriteText(path, "older table\r\n");
+  std::filesystem::permissions(path, static_cast<std::filesystem::perms>(mode));
+}
+
+TEST_F(Nec2TableTest, RefusesOutputThatIsNotATableToReplace) {
+  const FileCase cases[] = {
+      {"missing input", nullptr, {"missing.txt", "table.txt"}, "nec2table: missing.txt: No such file or directory"},
+      {"input is a folder", nullptr, {".", "table.txt"}, "nec2table: .: is a directory, not a regular file", true,
+       true},
+      {"input is a FIFO with no writer", [](auto& f) { Fifo(f / "fifo"); }, {"fifo", "table.txt"},
+       "nec2table: fifo: is a FIFO, not a regular file"},
+      {"input is a device", nullptr, {"/dev/zero", "table.txt"},
+       "nec2table: /dev/zero: is a character device, not a regular file"},
+      {"output folder missing", nullptr, {"out.txt", "nowhere/table.txt"},
+       "nec2table: nowhere/table.txt: No such file or directory", true},
+      {"output is the input", nullptr, {"out.txt", "out.txt"},
+       "nec2table: out.txt: is the input file; name another file for the table", true, true},
+      {"output is the input by another name", nullptr, {"out.txt", "./out.txt"},
+       "nec2table: ./out.txt: is the input file; name another file for the table", true, true},
+      {"output is a hard link to the input", [](auto& f) { std::filesystem::create_hard_link(f / "out.txt", f / "table.txt"); },
+       {"out.txt", "table.txt"}, "nec2table: table.txt: is the input file; name another file for the table"},
+      {"output is a symbolic link to the input", [](auto& f) { std::filesystem::create_symlink("out.txt", f / "table.txt"); },
+       {"out.txt", "table.txt"}, "nec2table: table.txt: is a symbolic link; name the file itself, or another file"},
+      {"output is a symbolic link to a table",
+       [](auto& f) {
+         Older(f / "older.txt");
+         std::filesystem::create_symlink("older.txt", f / "table.txt");
+       },
+       {"out.txt", "table.txt"}, "nec2table: table.txt: is a symbolic link; name the file itself, or another file"},
+      {"output is a dangling symbolic link", [](auto& f) { std::filesystem::create_symlink("nothing.txt", f / "table.txt"); },
+       {"out.txt", "table.txt"}, "nec2table: table.txt: is a symbolic link; name the file itself, or another file"},
+      {"output is a folder", [](auto& f) { std::filesystem::create_directory(f / "table.txt"); },
+       {"out.txt", "table.txt"}, "nec2table: table.txt: is a directory, not a regular file", true, true},
+      {"output is the current folder", nullptr, {"out.txt", "."}, "nec2table: .: is a directory, not a regular file",
+       true, true},
+      {"output is a device", nullptr, {"out.txt", "/dev/null"},
+       "nec2table: /dev/null: is a character device, not a regular file"},
+      {"output is a FIFO", [](auto& f) { Fifo(f / "table.txt"); }, {"out.txt", "table.txt"},
+       "nec2table: table.txt: is a FIFO, not a regular file"},
+      {"output is a socket", [](auto& f) { Socket(f / "table.txt"); }, {"out.txt", "table.txt"},
+       "nec2table: table.txt: is a socket, not a regular file"},
+      {"output is read-only", [](auto& f) { Older(f / "table.txt", 0444); }, {"out.txt", "table.txt"},
+       "nec2table: table.txt: is read-only; make it writable or name another file", true, true},
+  };
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& item : std::filesystem::directory_iterator(folder_.Path())) std::filesystem::remove_all(item);
+    RunNec(kFullSphereStep3);
+    if (c.setUp) c.setUp(folder_.Path());
+    std::map<std::string, Entry> before = Snapshot(folder_.Path());
+    RunResult run = c.windows ? Convert(c.args, c.ownMessage)
+                              : RunIn(folder_.Path(), {ToolPath("nec2table"), c.args[0], c.args[1]});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.message + "\n");
+    EXPECT_TRUE(Snapshot(folder_.Path()) == before) << "the folder changed";
+  }
+}
+
+TEST_F(Nec2TableTest, AFailedWriteRemovesItsTemporaryFileAndKeepsTheOlderTable) {
+  RunNec(kFullSphereStep3);
+  Older(folder_.Path() / "table.txt");
+  std::map<std::string, Entry> before = Snapshot(folder_.Path());
+  // The table is 900 KB; the limit stops it part of the way.
+  RunResult run = RunIn(folder_.Path(), {ToolPath("nec2table"), "out.txt", "table.txt"}, 100000);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "nec2table: table.txt: File too large\n");
+  EXPECT_TRUE(Snapshot(folder_.Path()) == before) << "the folder changed";
+}
+
+TEST_F(Nec2TableTest, ReplacesATableKeepingItsPermissions) {
+  RunNec(kFullSphereStep3);
+  ASSERT_EQ(Convert({"--quiet", "out.txt", "new.txt"}).status, 0);
+  const std::string table = ReadText(folder_.Path() / "new.txt");
+  const std::string longest(255, 'n');
+  struct Case {
+    const char* name;
+    std::string output;
+    unsigned mode;  // of the older table; 0: none there
+  } const cases[] = {
+      {"an older table readable only by its owner", "table.txt", 0600},
+      {"an older table anyone may write", "table.txt", 0666},
+      {"an older table readable by its group", "table.txt", 0640},
+      {"a new table", "table.txt", 0},
+      {"the longest name a file may have", longest, 0},
+      {"the longest name, replaced", longest, 0600},
+      {"a name with blanks and accents", "tåble ü.txt", 0},
+      {"a name like an option", "-table.txt", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(folder_.Path() / c.output);
+    if (c.mode != 0) Older(folder_.Path() / c.output, c.mode);
+    RunResult run = Convert({"--quiet", "--", "out.txt", c.output});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(ReadText(folder_.Path() / c.output) == table);
+    struct stat info;
+    ASSERT_EQ(stat((folder_.Path() / c.output).c_str(), &info), 0);
+    mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(info.st_mode & 07777, c.mode != 0 ? c.mode : 0666 & ~mask);
+    EXPECT_EQ(Listing(folder_.Path()), (std::set<std::string>{"deck.nec", "out.txt", "new.txt", c.output}));
+    std::filesystem::remove(folder_.Path() / c.output);
+  }
+}
+
+TEST_F(Nec2TableTest, TheSuperuserGivesAReplacedTableBackToItsOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "only the superuser can replace another user's table";
+  RunNec(kFullSphereStep3);
+  Older(folder_.Path() / "table.txt", 0640);
+  ASSERT_EQ(chown((folder_.Path() / "table.txt").c_str(), 65534, 65534), 0);
+  RunResult run = RunIn(folder_.Path(), {ToolPath("nec2table"), "--quiet", "out.txt", "table.txt"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  struct stat info;
+  ASSERT_EQ(stat((folder_.Path() / "table.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
 }  // namespace

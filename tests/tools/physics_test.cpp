@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -112,8 +113,15 @@ class PhysicsTest : public ::testing::Test {
         RunIn(folder_.Path(), {"nec2c", "-i", stem + ".nec", "-o", stem + ".out"}).status, 0);
     RunResult run = RunIn(folder_.Path(), {ToolPath("nec2table"), stem + ".out", stem + ".txt"});
     EXPECT_EQ(run.status, 0) << run.err;
+    // The summary's "average gain 0.999 (0.00 dBi)".
+    size_t average = run.err.find("average gain ");
+    EXPECT_NE(average, std::string::npos) << run.err;
+    if (average != std::string::npos) summaries_[stem + ".txt"] = run.err.substr(average + 13, 5);
     return stem + ".txt";
   }
+
+  // nec2table's average gain of each table it made, as it wrote it.
+  std::map<std::string, std::string> summaries_;
 
   ScratchFolder folder_;
 };
@@ -127,6 +135,11 @@ TEST_F(PhysicsTest, ALosslessAntennaAveragesAGainOfOne) {
     std::optional<Results> results = ParseResults(screen);
     ASSERT_TRUE(results) << ScreenText(screen);
     EXPECT_NEAR(results->averageGain, 1.0, 0.01);
+    if (summaries_.count(table)) {
+      char shown[16];
+      std::snprintf(shown, sizeof shown, "%.3f", results->averageGain);
+      EXPECT_EQ(summaries_[table], shown) << "nec2table's average gain is not VELK's";
+    }
     // 1 % of the gain is 0.04 dB; the loss temperature follows it.
     EXPECT_NEAR(results->averageGainDb, 0.0, 0.05);
     for (const ResultRow& row : results->rows) EXPECT_NEAR(row.loss, 0.0, 2.9);

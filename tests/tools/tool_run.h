@@ -2,9 +2,11 @@
 // processes inside a scratch folder of their own.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,12 +37,22 @@ inline void WriteText(const std::filesystem::path& path, std::string_view text) 
 
 // Runs argv in folder with stdout and stderr caught in files outside it, so
 // that the folder's listing shows only what the program itself left there.
-inline RunResult RunIn(const std::filesystem::path& folder, const std::vector<std::string>& argv) {
+// A fileSizeLimit above 0 caps the size of any file the program writes
+// (RLIMIT_FSIZE), so that a write fails part of the way.
+inline RunResult RunIn(const std::filesystem::path& folder, const std::vector<std::string>& argv,
+                       rlim_t fileSizeLimit = 0) {
   std::filesystem::path outPath = folder.string() + ".stdout";
   std::filesystem::path errPath = folder.string() + ".stderr";
+  // The child would write out whatever the parent's streams still hold.
+  std::fflush(stdout);
+  std::fflush(stderr);
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(folder.c_str()) != 0) _exit(127);
+    if (fileSizeLimit > 0) {
+      struct rlimit limit {fileSizeLimit, fileSizeLimit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
     if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) {
       _exit(127);
     }

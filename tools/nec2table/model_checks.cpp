@@ -1,0 +1,105 @@
+// The boresight and average-gain checks of a table.
+#include "tools/nec2table/model_checks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "tools/nec2table/text.h"
+
+namespace velk::nec2table {
+
+namespace {
+
+constexpr long double kPi = 3.141592653589793238462643383279502884L;
+constexpr double kDegree = static_cast<double>(kPi / 180.0L);
+
+// Where, as a fraction of the step from the middle sample, a parabola
+// through three samples peaks; 0 when the middle one is no peak. Gains in
+// dB near a beam's peak are close to a parabola, so this finds the peak
+// between the samples to a fraction of the step.
+double PeakOffset(double before, double middle, double after) {
+  double curvature = before - 2 * middle + after;
+  if (!(curvature < 0)) return 0;
+  return std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
+}
+
+std::string Degrees(double angle) { return Fixed(angle, 2); }
+
+}  // namespace
+
+Rotation TurnOntoX(double elevation, double azimuth) {
+  // The turn is M = Ry(elevation) Rz(-azimuth); as Rz(c) Ry(b) Rx(a), NEC's
+  // order, its last row is (-sin b, cos b sin a, cos b cos a) and its first
+  // column (cos c cos b, sin c cos b, -sin b).
+  double se = std::sin(elevation * kDegree), ce = std::cos(elevation * kDegree);
+  double sa = std::sin(azimuth * kDegree), ca = std::cos(azimuth * kDegree);
+  double m00 = ce * ca, m10 = -sa, m20 = -se * ca, m21 = -se * sa, m22 = ce;
+  Rotation r;
+  r.aboutY = std::atan2(-m20, std::hypot(m00, m10)) / kDegree;
+  r.aboutX = std::atan2(m21, m22) / kDegree;
+  r.aboutZ = std::atan2(m10, m00) / kDegree;
+  return r;
+}
+
+std::optional<Refusal> CheckBoresight(const Table& table) {
+  const int boresightSlice = 90 / table.step;
+  const double boresight = table.At(boresightSlice, 0)[2];
+  int bestSlice = boresightSlice, bestAzimuth = 0;
+  double best = boresight;
+  for (int s = 0; s < table.Slices(); ++s) {
+    for (int a = 0; a < table.Azimuths(); ++a) {
+      if (table.At(s, a)[2] > best) {
+        best = table.At(s, a)[2];
+        bestSlice = s;
+        bestAzimuth = a;
+      }
+    }
+  }
+  if (best == boresight) return std::nullopt;
+
+  const int elevation = table.ElevationOf(bestSlice);
+  const int azimuth = bestAzimuth * table.step;
+  double peakElevation = elevation, peakAzimuth = azimuth;
+  if (bestSlice > 0 && bestSlice + 1 < table.Slices()) {
+    // At a pole every azimuth is the same direction: only the elevation
+    // can be refined, and the pole's neighbours lie in every azimuth.
+    peakElevation += table.step * PeakOffset(table.At(bestSlice - 1, bestAzimuth)[2], best,
+                                             table.At(bestSlice + 1, bestAzimuth)[2]);
+    int n = table.Azimuths();
+    peakAzimuth += table.step * PeakOffset(table.At(bestSlice, (bestAzimuth + n - 1) % n)[2], best,
+                                           table.At(bestSlice, (bestAzimuth + 1) % n)[2]);
+  }
+  Rotation turn = TurnOntoX(peakElevation, peakAzimuth);
+  return Refusal{"the maximum gain, " + Fixed(best, 2) + " dBi, is at elevation " + std::to_string(elevation) +
+                     ", azimuth " + std::to_string(azimuth) + ", not at the boresight (elevation 0, azimuth 0), where "
+                     "the gain is " + Fixed(boresight, 2) + " dBi",
+                 "turn the structure so that its maximum points along +x: put the card GM 0 0 " +
+                     Degrees(turn.aboutX) + " " + Degrees(turn.aboutY) + " " + Degrees(turn.aboutZ) +
+                     " 0 0 0 0 just before the GE card"};
+}
+
+long double AverageGain(const Table& table) {
+  const long double step = table.step * (kPi / 180.0L);
+  long double sum = 0.0L;
+  for (int s = 0; s < table.Slices(); ++s) {
+    const long double weight = std::cos(table.ElevationOf(s) * (kPi / 180.0L));
+    for (int a = 0; a < table.Azimuths(); ++a) {
+      const long double g = std::pow(10.0L, static_cast<long double>(table.At(s, a)[2]) / 10.0L);
+      sum = weight * g + sum;
+    }
+  }
+  return step * step * sum / (4.0L * kPi);
+}
+
+std::optional<Refusal> CheckAverageGain(const Table& table, long double average) {
+  if (table.loaded || std::fabs(average - 1.0L) <= kAverageGainTolerance) return std::nullopt;
+  double value = static_cast<double>(average);
+  return Refusal{"the average gain is " + Fixed(value, 3) + " (" + Fixed(10 * std::log10(value), 2) +
+                     " dBi) in a model without loading (no LD card); a lossless model in free space averages 1 "
+                     "(0 dBi) within " + std::to_string(static_cast<int>(kAverageGainTolerance * 100)) + " %",
+                 "usual causes: segments longer than 0.1 wavelength or shorter than a few wire radii (GW card: NS, "
+                 "RAD), wires closer together than a few radii, or an RP step (DTH, DPH) too coarse for the beam"};
+}
+
+}  // namespace velk::nec2table

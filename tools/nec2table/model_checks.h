@@ -1,0 +1,42 @@
+// The checks of a model that modellers rely on, made on the table before it
+// is written: the maximum gain at the boresight, with the GM card that turns
+// the structure to put it there, and the average gain of a lossless model.
+#pragma once
+
+#include <optional>
+
+#include "tools/nec2table/pattern.h"
+#include "tools/nec2table/table.h"
+
+namespace velk::nec2table {
+
+// Off 1 by more than this, the average gain of a model without loading
+// points to a faulty model.
+constexpr double kAverageGainTolerance = 0.02;
+
+// A GM card's ROX, ROY and ROZ in degrees: right-handed rotations about
+// the x, then the y, then the z axis, the order NEC applies them in.
+struct Rotation {
+  double aboutX = 0, aboutY = 0, aboutZ = 0;
+};
+
+// The rotation that turns the direction (elevation, azimuth), in degrees,
+// onto +x: first to azimuth 0 about the z axis, then down to elevation 0
+// about the y axis, so that the horizon stays as level as it can; written
+// as NEC's three rotations.
+Rotation TurnOntoX(double elevation, double azimuth);
+
+// VELK refuses a table whose maximum total gain (ties included) is not at
+// elevation 0, azimuth 0; this says so before the table is written, and
+// how to mend the deck.
+std::optional<Refusal> CheckBoresight(const Table& table);
+
+// The average gain as VELK computes it: (step in radians)^2 times the sum
+// of g cos(elevation) over the samples, over 4 pi; g the linear total gain.
+long double AverageGain(const Table& table);
+
+// For a model without loading, an average gain off 1 by more than
+// kAverageGainTolerance, with its usual causes.
+std::optional<Refusal> CheckAverageGain(const Table& table, long double average);
+
+}  // namespace velk::nec2table

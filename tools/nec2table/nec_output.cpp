@@ -1,0 +1,160 @@
+// Reading nec2c's output a line at a time.
+#include "tools/nec2table/nec_output.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "tools/nec2table/text.h"
+
+namespace velk::nec2table {
+
+namespace {
+
+// The column names stand this many lines below the heading at most: a
+// blank, the group line ("POWER GAINS"), then THETA PHI and the gain names.
+constexpr size_t kLinesToColumnNames = 5;
+
+bool Has(std::string_view line, std::string_view word) { return line.find(word) != std::string_view::npos; }
+
+}  // namespace
+
+bool LineReader::Next() {
+  line_.clear();
+  cut_ = false;
+  bool any = false;
+  for (;;) {
+    if (start_ == end_) {
+      if (atEnd_) break;
+      long n = file_.Read(buffer_.data(), buffer_.size(), error_);
+      if (n < 0) return false;
+      if (n == 0) {
+        atEnd_ = true;
+        break;
+      }
+      start_ = 0;
+      end_ = static_cast<size_t>(n);
+    }
+    any = true;
+    const char* begin = buffer_.data() + start_;
+    const char* newline = static_cast<const char*>(std::memchr(begin, '\n', end_ - start_));
+    size_t length = newline ? static_cast<size_t>(newline - begin) : end_ - start_;
+    size_t room = kLongestLine + 1 - std::min(line_.size(), kLongestLine + 1);
+    line_.append(begin, std::min(length, room));
+    start_ += length;
+    if (newline) {
+      ++start_;
+      break;
+    }
+  }
+  if (!any) return false;
+  // One character past the limit was kept to tell a cut line from a full one.
+  if (line_.size() > kLongestLine) {
+    line_.resize(kLongestLine);
+    cut_ = true;
+  } else if (!line_.empty() && line_.back() == '\r') {
+    line_.pop_back();
+  }
+  ++number_;
+  return true;
+}
+
+void OutputScanner::Outside(std::string_view text) {
+  std::vector<std::string_view> tokens = Tokens(text);
+  if (environmentNext_) {
+    // The environment is named on the first line below its heading, e.g.
+    // "FREE SPACE" or "PERFECT GROUND".
+    environmentNext_ = false;
+    overGround_ = !tokens.empty() && !(tokens.size() == 2 && tokens[0] == "FREE" && tokens[1] == "SPACE");
+  }
+  // "DATA CARD No:   4 RP   0    91   180  1000  0.00000E+00 ..."
+  if (tokens.size() >= 5 && tokens[0] == "DATA" && tokens[1] == "CARD" && tokens[2] == "No:") {
+    if (tokens[4] == "LD") loaded_ = true;
+    double number = 0, xnda = 0;
+    if (tokens[4] == "RP" && tokens.size() >= 9 && ParseDecimal(tokens[3], number) == DecimalStatus::kNumber &&
+        ParseDecimal(tokens[8], xnda) == DecimalStatus::kNumber && number > 0 && number < 1e9 && xnda >= 0 &&
+        xnda < 10000) {
+      card_ = {static_cast<int>(number), static_cast<int>(xnda)};
+    }
+    return;
+  }
+  // "FREQUENCY : 1.4400E+02 MHz" below the "--- FREQUENCY ---" heading.
+  size_t at = text.find("FREQUENCY");
+  if (at != std::string_view::npos) {
+    std::vector<std::string_view> words = Tokens(text.substr(at + 9));
+    if (words.size() >= 2 && words[0] == ":") frequency_ = ParseDecimal(words[1]);
+    if (!words.empty() && words[0].size() > 1 && words[0][0] == ':') frequency_ = ParseDecimal(words[0].substr(1));
+  }
+  if (Has(text, "ANTENNA ENVIRONMENT")) environmentNext_ = true;
+  if (Has(text, "RADIATION PATTERNS")) {
+    facts_ = SectionFacts{};
+    facts_.frequency = frequency_;
+    facts_.overGround = overGround_;
+    facts_.loaded = loaded_;
+    facts_.card = card_;
+    state_ = State::kHeading;
+    pending_.clear();
+  }
+}
+
+void OutputScanner::Line(std::string_view text, int64_t number, bool cut) {
+  switch (state_) {
+    case State::kOutside:
+      Outside(text);
+      if (state_ == State::kHeading) facts_.line = number;
+      return;
+    case State::kHeading: {
+      std::vector<std::string_view> tokens = Tokens(text);
+      if (!tokens.empty() && tokens[0] == "THETA") {
+        for (const auto& [line, n] : pending_) {
+          if (Has(line, "DIRECTIVE GAINS")) facts_.directive = true;
+        }
+        for (size_t k = 2; k < tokens.size() && k < 5; ++k) facts_.gainColumns.emplace_back(tokens[k]);
+        state_ = State::kUnits;
+        return;
+      }
+      pending_.emplace_back(std::string(text), number);
+      if (pending_.size() >= kLinesToColumnNames) {
+        // Not a pattern after all: an empty section, and the lines after
+        // its heading are ordinary lines again (one may be a heading).
+        sink_.Begin(facts_);
+        sink_.End();
+        state_ = State::kOutside;
+        std::vector<std::pair<std::string, int64_t>> lines = std::move(pending_);
+        pending_.clear();
+        for (const auto& [line, n] : lines) Line(line, n, false);
+      }
+      return;
+    }
+    case State::kUnits:
+      // DEGREES DEGREES DB ...: the rows start below.
+      sink_.Begin(facts_);
+      state_ = State::kRows;
+      return;
+    case State::kRows: {
+      std::vector<std::string_view> tokens = Tokens(text);
+      // After the last pattern of a frequency sweep nec2c echoes the next
+      // card at once, with no blank line between.
+      bool echo = tokens.size() >= 3 && tokens[0] == "DATA" && tokens[1] == "CARD" && tokens[2] == "No:";
+      if ((tokens.empty() && !cut) || echo) {
+        sink_.End();
+        state_ = State::kOutside;
+        if (echo) Outside(text);
+        return;
+      }
+      sink_.Row(number, tokens, cut);
+      return;
+    }
+  }
+}
+
+void OutputScanner::Finish() {
+  if (state_ == State::kHeading || state_ == State::kUnits) {
+    sink_.Begin(facts_);
+    sink_.End();
+  } else if (state_ == State::kRows) {
+    sink_.End();
+  }
+  state_ = State::kOutside;
+}
+
+}  // namespace velk::nec2table

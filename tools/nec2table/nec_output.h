@@ -1,0 +1,100 @@
+// Reading nec2c's output one line at a time: what each RADIATION PATTERNS
+// section is (frequency, environment, loading, its RP card, its gains) and
+// its rows, handed on as they come so that nothing is kept of the file
+// beyond the section being read.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/nec2table/system.h"
+
+namespace velk::nec2table {
+
+// No line of nec2c's is near this long; the rest of a longer line is
+// dropped (and the line marked cut), so that a file without line ends
+// cannot make one line as large as the file.
+constexpr size_t kLongestLine = 1024;
+
+class LineReader {
+ public:
+  explicit LineReader(InputFile& file) : file_(file) {}
+
+  // The next line, without its LF or CR LF; false at the end of the file
+  // or on a read error, which Error() then holds.
+  bool Next();
+  std::string_view Line() const { return line_; }
+  int64_t Number() const { return number_; }
+  bool Cut() const { return cut_; }
+  const std::string& Error() const { return error_; }
+
+ private:
+  InputFile& file_;
+  std::vector<char> buffer_ = std::vector<char>(64 * 1024);
+  size_t start_ = 0, end_ = 0;
+  bool atEnd_ = false;
+  std::string line_;
+  int64_t number_ = 0;
+  bool cut_ = false;
+  std::string error_;
+};
+
+// The RP card as nec2c echoes it ("DATA CARD No:   3 RP   0  91  180  1000
+// ..."): its place among the data cards and its XNDA field.
+struct RpCard {
+  int number = 0;  // 0: none echoed before the pattern
+  int xnda = 0;
+  int X() const { return xnda / 1000 % 10; }
+  int N() const { return xnda / 100 % 10; }
+  int D() const { return xnda / 10 % 10; }
+};
+
+struct SectionFacts {
+  int64_t line = 0;  // the RADIATION PATTERNS heading
+  std::optional<double> frequency;  // MHz, from the last FREQUENCY heading
+  bool overGround = false;  // an environment other than FREE SPACE
+  bool loaded = false;      // an LD card came before the pattern
+  bool directive = false;   // DIRECTIVE GAINS rather than POWER GAINS
+  std::vector<std::string> gainColumns;  // e.g. VERTC HORIZ TOTAL
+  RpCard card;
+};
+
+// Receives each section: Begin, the rows in the file's order, End.
+class SectionSink {
+ public:
+  virtual ~SectionSink() = default;
+  virtual void Begin(const SectionFacts& facts) = 0;
+  // tokens: the row's words; cut: the line was longer than kLongestLine.
+  virtual void Row(int64_t line, const std::vector<std::string_view>& tokens, bool cut) = 0;
+  virtual void End() = 0;
+};
+
+class OutputScanner {
+ public:
+  explicit OutputScanner(SectionSink& sink) : sink_(sink) {}
+  void Line(std::string_view text, int64_t number, bool cut);
+  // At the end of the file: a section still open ends there.
+  void Finish();
+
+ private:
+  enum class State { kOutside, kHeading, kUnits, kRows };
+  void Outside(std::string_view text);
+
+  SectionSink& sink_;
+  State state_ = State::kOutside;
+  SectionFacts facts_;  // of the section being read
+  // The lines after a heading until its column names; read again as
+  // ordinary lines when the names do not come.
+  std::vector<std::pair<std::string, int64_t>> pending_;
+  std::optional<double> frequency_;
+  bool overGround_ = false;
+  bool environmentNext_ = false;
+  bool loaded_ = false;
+  RpCard card_;
+};
+
+}  // namespace velk::nec2table

@@ -1,0 +1,337 @@
+// Choosing the pattern to convert, section by section.
+#include "tools/nec2table/pattern.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "tools/nec2table/text.h"
+
+namespace velk::nec2table {
+
+namespace {
+
+constexpr long kFullTurn = 36000;  // hundredths of a degree
+constexpr long kHalfTurn = 18000;
+
+// The advice for a file whose rows nec2c cannot have written.
+const char* const kRunAgain = "the output was changed after nec2c wrote it; run nec2c on the deck again";
+
+long SmallestGap(const std::vector<bool>& seen) {
+  long gap = 0;
+  long last = -1;
+  for (long v = 0; v < static_cast<long>(seen.size()); ++v) {
+    if (!seen[v]) continue;
+    if (last >= 0 && (gap == 0 || v - last < gap)) gap = v - last;
+    last = v;
+  }
+  return gap;
+}
+
+// Printing is slow; only a gain near the limits needs to be printed to
+// tell whether its two decimals still fit.
+bool FitsColumn(double gain) {
+  if (std::fabs(gain) < 1e6) return true;
+  if (std::fabs(gain) >= 1e9) return false;
+  double shown = AsShown(gain);
+  return shown >= kSmallestGain && shown <= kLargestGain;
+}
+
+std::string Line(int64_t line) { return "line " + std::to_string(line); }
+
+std::string Xnda(int xnda) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d", xnda);
+  return text;
+}
+
+// "RP 0 61 120 1000 0 0 3 3": the whole sphere at a step of degrees.
+std::string WholeSphereCard(int degrees) {
+  return "RP 0 " + std::to_string(180 / degrees + 1) + " " + std::to_string(360 / degrees) + " 1000 0 0 " +
+         std::to_string(degrees) + " " + std::to_string(degrees);
+}
+
+}  // namespace
+
+PatternChooser::PatternChooser(const ChoiceOptions& options)
+    : options_(options),
+      cells_(static_cast<size_t>(kThetas) * kPhis),
+      thetaSeen_(kHalfTurn + 1),
+      phiSeen_(kFullTurn + 1) {}
+
+void PatternChooser::Begin(const SectionFacts& facts) {
+  facts_ = facts;
+  std::fill(cells_.begin(), cells_.end(), Cell{});
+  std::fill(thetaSeen_.begin(), thetaSeen_.end(), false);
+  std::fill(phiSeen_.begin(), phiSeen_.end(), false);
+  rows_ = 0;
+  faultyLine_ = 0;
+  gainFault_ = {};
+  offDegree_ = {};
+}
+
+void PatternChooser::Row(int64_t line, const std::vector<std::string_view>& tokens, bool cut) {
+  std::optional<long> theta = !cut && tokens.size() >= 5 ? ParseAngle(tokens[0]) : std::nullopt;
+  std::optional<long> phi = theta ? ParseAngle(tokens[1]) : std::nullopt;
+  if (!theta || !phi) {
+    if (faultyLine_ == 0) faultyLine_ = line;
+    return;
+  }
+  if (rows_++ == 0) {
+    thetaMin_ = thetaMax_ = *theta;
+    phiMin_ = phiMax_ = *phi;
+  }
+  thetaMin_ = std::min(thetaMin_, *theta);
+  thetaMax_ = std::max(thetaMax_, *theta);
+  phiMin_ = std::min(phiMin_, *phi);
+  phiMax_ = std::max(phiMax_, *phi);
+  if (*theta >= 0 && *theta <= kHalfTurn) thetaSeen_[*theta] = true;
+  if (*phi >= 0 && *phi <= kFullTurn) phiSeen_[*phi] = true;
+  // Beyond the sphere: phi 360 and up repeat phi 0, and any other such row
+  // keeps the pattern from spanning the sphere at all.
+  if (*theta < 0 || *theta > kHalfTurn || *phi < 0 || *phi >= kFullTurn) return;
+  if (*theta % 100 != 0 || *phi % 100 != 0) {
+    if (offDegree_.line == 0) offDegree_ = {line, Line(line) + ": theta " + AngleText(*theta) + ", phi " + AngleText(*phi)};
+    return;
+  }
+  AddGains(cells_[static_cast<size_t>(*theta / 100) * kPhis + static_cast<size_t>(*phi / 100)], line, tokens);
+}
+
+void PatternChooser::AddGains(Cell& cell, int64_t line, const std::vector<std::string_view>& tokens) {
+  std::array<double, 3> gains{};
+  for (size_t k = 0; k < 3; ++k) {
+    std::string_view token = tokens[2 + k];
+    DecimalStatus status = ParseDecimal(token, gains[k]);
+    std::string message;
+    if (status == DecimalStatus::kNotANumber) {
+      message = Line(line) + ": gain \"" + Printable(token) + "\" does not parse";
+    } else if (status == DecimalStatus::kOutOfRange || !FitsColumn(gains[k])) {
+      message = Line(line) + ": gain " + Printable(token) + " dBi does not fit the table's columns, which hold " +
+                Fixed(kSmallestGain, 2) + " to " + Fixed(kLargestGain, 2) + " dBi";
+    }
+    if (!message.empty()) {
+      if (gainFault_.line == 0) gainFault_ = {line, std::move(message)};
+      return;
+    }
+  }
+  // A direction given twice keeps its first row.
+  if (cell.line == 0) cell = {line, gains};
+}
+
+PatternChooser::Verdict PatternChooser::Examine() const {
+  using Kind = Verdict::Kind;
+  Verdict verdict;
+  if (rows_ == 0) return verdict;
+  long thetaStep = SmallestGap(thetaSeen_);
+  long phiStep = SmallestGap(phiSeen_);
+  bool sphere = thetaMin_ == 0 && thetaMax_ == kHalfTurn && phiMin_ == 0 && phiStep > 0 &&
+                phiMax_ >= kFullTurn - phiStep;
+  if (!sphere) return verdict;
+
+  std::string where = "the pattern at " + Line(facts_.line);
+  auto refuse = [&verdict](Kind kind, std::string fault, std::string advice) {
+    verdict.kind = kind;
+    verdict.refusal = {std::move(fault), std::move(advice)};
+    return verdict;
+  };
+  const std::vector<std::string> columns = facts_.gainColumns;
+  if (columns != std::vector<std::string>{"VERTC", "HORIZ", "TOTAL"}) {
+    // Major/minor-axis gains (XNDA with X = 0) are not the vertical and
+    // horizontal gains the table's columns hold.
+    if (!columns.empty() && columns[0] == "MAJOR") {
+      return refuse(Kind::kUnusable, where + " gives major/minor-axis gains, not vertical and horizontal ones",
+                    "set X = 1 in the XNDA field of the RP card (XNDA 1000)");
+    }
+    std::string names;
+    for (const std::string& name : columns) names += " " + Printable(name);
+    return refuse(Kind::kUnusable, where + " has the gain columns" + names + ", not VERTC HORIZ TOTAL",
+                  "ask for vertical and horizontal power gains: XNDA 1000 in the RP card");
+  }
+  const RpCard& card = facts_.card;
+  // "of data card 3, the RP card: XNDA 1000 in place of 1010"
+  auto fieldOf = [&card](int xnda) {
+    if (card.number == 0) return std::string(" of the RP card");
+    return " of data card " + std::to_string(card.number) + ", the RP card: XNDA " + Xnda(xnda) + " in place of " +
+           Xnda(card.xnda);
+  };
+  if (facts_.directive) {
+    return refuse(Kind::kUnusable,
+                  where + " holds directive gains, which leave out the model's losses: VELK's loss temperature, "
+                          "taken from the average power gain, would come out too small and G/T too good",
+                  "ask for power gains: set D = 0 in the XNDA field" + fieldOf(card.xnda - 10 * card.D()));
+  }
+  if (card.number > 0 && card.N() != 0) {
+    return refuse(Kind::kUnusable,
+                  where + " comes from an RP card that asks for normalised gains (N = " + std::to_string(card.N()) +
+                      " in XNDA); VELK needs the gains themselves",
+                  "set N = 0 in the XNDA field" + fieldOf(card.xnda - 100 * card.N()));
+  }
+  verdict.step = phiStep;
+  if (faultyLine_ != 0) {
+    return refuse(Kind::kFaulty, Line(faultyLine_) + ": a pattern row must hold theta, phi and three gains", kRunAgain);
+  }
+  if (thetaStep != phiStep) {
+    return refuse(Kind::kFaulty,
+                  where + " steps theta by " + AngleText(thetaStep) + " and phi by " + AngleText(phiStep) +
+                      " degrees; both steps must be the same",
+                  "give the RP card the same DTH and DPH, e.g. " + WholeSphereCard(3));
+  }
+  long step = phiStep;
+  if (step != 100 && step != 200 && step != 300) {
+    return refuse(Kind::kFaulty, where + " has a step of " + AngleText(step) + " degrees; only 1, 2 or 3 can be used",
+                  "give the RP card a DTH and DPH of 1, 2 or 3 degrees, e.g. " + WholeSphereCard(3));
+  }
+
+  // The first fault in the file's order; a row's direction is checked
+  // before its gains, so at the same line the direction is the one told.
+  Fault offGrid = offDegree_;
+  for (int t = 0; t < kThetas; ++t) {
+    for (int p = 0; p < kPhis; ++p) {
+      const Cell& cell = cells_[static_cast<size_t>(t) * kPhis + p];
+      if (cell.line == 0 || ((t * 100) % step == 0 && (p * 100) % step == 0)) continue;
+      if (offGrid.line == 0 || cell.line < offGrid.line) {
+        offGrid = {cell.line, Line(cell.line) + ": theta " + AngleText(t * 100L) + ", phi " + AngleText(p * 100L)};
+      }
+    }
+  }
+  if (offGrid.line != 0 && (gainFault_.line == 0 || offGrid.line <= gainFault_.line)) {
+    return refuse(Kind::kFaulty, offGrid.message + " is off the " + AngleText(step) + "-degree grid", kRunAgain);
+  }
+  if (gainFault_.line != 0) return refuse(Kind::kFaulty, gainFault_.message, kRunAgain);
+  // Elevation -90 (theta 180) is the first slice.
+  for (long theta = kHalfTurn; theta >= 0; theta -= step) {
+    for (long phi = 0; phi < kFullTurn; phi += step) {
+      if (cells_[static_cast<size_t>(theta / 100) * kPhis + static_cast<size_t>(phi / 100)].line == 0) {
+        return refuse(Kind::kFaulty, where + " has no gain for theta " + AngleText(theta) + ", phi " + AngleText(phi),
+                      kRunAgain);
+      }
+    }
+  }
+  verdict.kind = Kind::kGood;
+  return verdict;
+}
+
+Table PatternChooser::MakeTable(long step) const {
+  Table table;
+  table.step = static_cast<int>(step / 100);
+  table.frequency = facts_.frequency;
+  table.line = facts_.line;
+  table.loaded = facts_.loaded;
+  table.gains.reserve(static_cast<size_t>(table.Slices()) * table.Azimuths());
+  for (long theta = kHalfTurn; theta >= 0; theta -= step) {
+    for (long phi = 0; phi < kFullTurn; phi += step) {
+      const Cell& cell = cells_[static_cast<size_t>(theta / 100) * kPhis + static_cast<size_t>(phi / 100)];
+      table.gains.push_back({AsShown(cell.gains[0]), AsShown(cell.gains[1]), AsShown(cell.gains[2])});
+    }
+  }
+  return table;
+}
+
+void PatternChooser::End() { Consider(Examine()); }
+
+void PatternChooser::Consider(const Verdict& verdict) {
+  using Kind = Verdict::Kind;
+  overGround_ = overGround_ || facts_.overGround;
+  if (verdict.kind == Kind::kNotSphere) return;
+  if (verdict.kind == Kind::kUnusable) {
+    if (!passedOver_) passedOver_ = verdict.refusal;
+    return;
+  }
+  if (steps_.size() < kListed && std::find(steps_.begin(), steps_.end(), verdict.step) == steps_.end()) {
+    steps_.push_back(verdict.step);
+  }
+  if (options_.step && verdict.step != *options_.step * 100L) return;
+  if (std::find(frequencies_.begin(), frequencies_.end(), facts_.frequency) == frequencies_.end()) {
+    if (frequencies_.size() < kListed) {
+      frequencies_.push_back(facts_.frequency);
+    } else if (facts_.frequency != lastFrequency_) {
+      // Past the listed ones only a change is counted: a sweep's
+      // frequencies come in order, and a set of them would grow with it.
+      ++moreFrequencies_;
+    }
+  }
+  lastFrequency_ = facts_.frequency;
+  double distance = 0;
+  if (options_.frequency) {
+    if (!facts_.frequency) return;
+    distance = std::fabs(*facts_.frequency - *options_.frequency);
+    // The tolerance is compared with what printed decimals leave of it.
+    if (distance > kFrequencyTolerance * (1 + 1e-9)) return;
+    if (picked_ && distance >= pickedDistance_) return;
+  } else if (picked_) {
+    return;
+  }
+  picked_ = true;
+  pickedDistance_ = distance;
+  if (verdict.kind == Kind::kGood) {
+    table_ = MakeTable(verdict.step);
+  } else {
+    table_.reset();
+    pickedRefusal_ = verdict.refusal;
+  }
+}
+
+std::string PatternChooser::FrequencyList() const {
+  std::string list;
+  for (size_t k = 0; k < frequencies_.size(); ++k) {
+    if (k > 0) list += ", ";
+    if (frequencies_[k]) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.6g", *frequencies_[k]);
+      list += text;
+    } else {
+      list += "unknown";
+    }
+  }
+  list += " MHz";
+  if (moreFrequencies_ > 0) list += " and " + std::to_string(moreFrequencies_) + " more";
+  return list;
+}
+
+bool PatternChooser::Decide(Table& table, Refusal& refusal) {
+  if (options_.frequency && !picked_ && !frequencies_.empty()) {
+    std::string wanted = FrequencyText(*options_.frequency);
+    refusal = {"no pattern over the whole sphere is at " + wanted + " (within " + Fixed(kFrequencyTolerance, 3) +
+                   " MHz); there are patterns at " + FrequencyList(),
+               "choose one of those with --frequency, or let the FR card's sweep (FMHZ, DELFRQ, NFRQ) include " +
+                   wanted};
+    return false;
+  }
+  if (!options_.frequency && frequencies_.size() > 1) {
+    refusal = {"the output holds patterns over the whole sphere at " +
+                   std::to_string(frequencies_.size() + moreFrequencies_) + " frequencies: " + FrequencyList(),
+               "choose one with --frequency MHZ, or give the FR card one frequency (NFRQ = 1)"};
+    return false;
+  }
+  if (!picked_) {
+    if (options_.step && !steps_.empty()) {
+      std::string found;
+      for (long st : steps_) found += (found.empty() ? "" : ", ") + AngleText(st);
+      refusal = {"no pattern over the whole sphere has the step of --step " + std::to_string(*options_.step) +
+                     "; the whole-sphere patterns here step by " + found + " degrees",
+                 "add an RP card for the whole sphere at that step: " + WholeSphereCard(*options_.step)};
+    } else if (passedOver_) {
+      refusal = *passedOver_;
+    } else if (overGround_) {
+      // Over a ground nec2c stops at the horizon (theta 90), so such a
+      // model can never give the lower half VELK integrates the earth's
+      // noise over.
+      refusal = {"no radiation pattern covers the whole sphere (theta 0 to 180, phi 0 to 360 - step); over a "
+                 "ground only the upper half exists",
+                 "model the antenna in free space: remove the GN card and set the GE card's first field to 0"};
+    } else {
+      refusal = {"no radiation pattern covers the whole sphere (theta 0 to 180, phi 0 to 360 - step)",
+                 "ask for it with an RP card such as " + WholeSphereCard(2) +
+                     " (theta 0 to 180 and phi 0 to 358 at 2 degrees)"};
+    }
+    return false;
+  }
+  if (!table_) {
+    refusal = pickedRefusal_;
+    return false;
+  }
+  table = std::move(*table_);
+  return true;
+}
+
+}  // namespace velk::nec2table

@@ -1,0 +1,100 @@
+// Choosing the pattern to convert among the sections of nec2c's output: the
+// first that spans the whole sphere (theta 0 to 180, phi 0 to 360 - step)
+// with vertical and horizontal power gains, or the one that --frequency and
+// --step name. Rows at phi 360 and beyond repeat phi 0 and are dropped. Only
+// a free-space model can span the sphere: over a ground nec2c stops at the
+// horizon. Angles are compared in hundredths of a degree, the precision
+// nec2c prints them with.
+//
+// Each section's rows go into one grid of whole degrees as they are read and
+// only the chosen pattern is kept, so memory does not grow with the file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/nec2table/nec_output.h"
+#include "tools/nec2table/table.h"
+
+namespace velk::nec2table {
+
+// Why no table is written: what is wrong, then what to change in the deck.
+struct Refusal {
+  std::string fault;
+  std::string advice;
+};
+
+struct ChoiceOptions {
+  std::optional<double> frequency;  // MHz
+  std::optional<int> step;          // degrees
+};
+
+// How near --frequency a pattern's frequency must be, in MHz.
+constexpr double kFrequencyTolerance = 0.001;
+
+class PatternChooser : public SectionSink {
+ public:
+  explicit PatternChooser(const ChoiceOptions& options);
+
+  void Begin(const SectionFacts& facts) override;
+  void Row(int64_t line, const std::vector<std::string_view>& tokens, bool cut) override;
+  void End() override;
+
+  // Once the whole output has been read: the table, or why there is none.
+  bool Decide(Table& table, Refusal& refusal);
+
+ private:
+  static constexpr int kThetas = 181;   // whole degrees 0 to 180
+  static constexpr int kPhis = 360;     // whole degrees 0 to 359
+  static constexpr size_t kListed = 8;  // frequencies or steps named in a message
+
+  struct Cell {
+    int64_t line = 0;  // 0: no row for this direction
+    std::array<double, 3> gains{};
+  };
+  // The first fault of a kind in the section, by line.
+  struct Fault {
+    int64_t line = 0;
+    std::string message;
+  };
+  struct Verdict {
+    enum class Kind { kNotSphere, kUnusable, kFaulty, kGood } kind = Kind::kNotSphere;
+    long step = 0;  // hundredths of a degree, the phi step
+    Refusal refusal;
+  };
+
+  void AddGains(Cell& cell, int64_t line, const std::vector<std::string_view>& tokens);
+  Verdict Examine() const;
+  Table MakeTable(long step) const;
+  void Consider(const Verdict& verdict);
+  std::string FrequencyList() const;
+
+  ChoiceOptions options_;
+
+  // The section being read.
+  SectionFacts facts_;
+  std::vector<Cell> cells_;  // [theta * kPhis + phi], whole degrees
+  std::vector<bool> thetaSeen_, phiSeen_;  // in hundredths, 0 to 180 and 0 to 360
+  long thetaMin_ = 0, thetaMax_ = 0, phiMin_ = 0, phiMax_ = 0;
+  int64_t rows_ = 0;
+  int64_t faultyLine_ = 0;  // a row that is not theta, phi and three gains
+  Fault gainFault_;         // a gain that does not parse or does not fit
+  Fault offDegree_;         // a direction between whole degrees
+
+  // What the sections so far leave.
+  bool overGround_ = false;
+  std::optional<Refusal> passedOver_;  // why a full sphere was not usable
+  std::vector<std::optional<double>> frequencies_;  // of the candidates, the first kListed
+  int64_t moreFrequencies_ = 0;
+  std::optional<double> lastFrequency_;
+  std::vector<long> steps_;  // of full spheres, whatever --step says
+  bool picked_ = false;
+  double pickedDistance_ = 0;  // from --frequency
+  std::optional<Table> table_;
+  Refusal pickedRefusal_;
+};
+
+}  // namespace velk::nec2table

@@ -1,0 +1,102 @@
+// The run of nec2table: OUTPUT is checked first, so that a wrong name is
+// told before a large INPUT is read; INPUT is read once, a line at a time;
+// the table is written only when every check has passed.
+#include "tools/nec2table/run.h"
+
+#include <cmath>
+
+#include "tools/nec2table/model_checks.h"
+#include "tools/nec2table/nec_output.h"
+#include "tools/nec2table/options.h"
+#include "tools/nec2table/pattern.h"
+#include "tools/nec2table/system.h"
+#include "tools/nec2table/table.h"
+#include "tools/nec2table/text.h"
+
+namespace velk::nec2table {
+
+namespace {
+
+void Tell(const std::string& name, const std::string& text) {
+  WriteErrLine("nec2table: " + Printable(name) + ": " + text);
+}
+
+int Refuse(const std::string& name, const Refusal& refusal) {
+  Tell(name, refusal.fault);
+  Tell(name, refusal.advice);
+  return kRefused;
+}
+
+std::string Summary(const Table& table, long double average) {
+  double value = static_cast<double>(average);
+  return (table.frequency ? FrequencyText(*table.frequency) : std::string("unknown frequency")) + ", step " +
+         std::to_string(table.step) + " degrees: maximum gain " + Fixed(table.At(90 / table.step, 0)[2], 2) +
+         " dBi at elevation 0, azimuth 0; average gain " + Fixed(value, 3) + " (" +
+         Fixed(10 * std::log10(value), 2) + " dBi)";
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args) {
+  Options options;
+  std::string error;
+  switch (ParseCommandLine(args, options, error)) {
+    case Command::kHelp:
+      WriteOutLine(std::string(kUsage) + "\n" + kHelp);
+      return kConverted;
+    case Command::kVersion:
+      WriteOutLine(kVersion);
+      return kConverted;
+    case Command::kUsageError:
+      WriteErrLine("nec2table: " + error);
+      WriteErrLine(kUsage);
+      return kUsageError;
+    case Command::kConvert:
+      break;
+  }
+
+  InputFile input;
+  if (!input.Open(options.input, error)) {
+    Tell(options.input, error);
+    return kRefused;
+  }
+  if (!CheckOutput(options.output, input.Identity(), error)) {
+    Tell(options.output, error);
+    return kRefused;
+  }
+
+  PatternChooser chooser(options.choice);
+  OutputScanner scanner(chooser);
+  LineReader lines(input);
+  while (lines.Next()) scanner.Line(lines.Line(), lines.Number(), lines.Cut());
+  if (!lines.Error().empty()) {
+    Tell(options.input, lines.Error());
+    return kRefused;
+  }
+  scanner.Finish();
+
+  Table table;
+  Refusal refusal;
+  if (!chooser.Decide(table, refusal)) return Refuse(options.input, refusal);
+  if (std::optional<Refusal> offAxis = CheckBoresight(table)) return Refuse(options.input, *offAxis);
+  const long double average = AverageGain(table);
+  if (std::optional<Refusal> faulty = CheckAverageGain(table, average)) {
+    if (options.strict) return Refuse(options.input, *faulty);
+    Tell(options.input, "warning: " + faulty->fault);
+    Tell(options.input, faulty->advice);
+  }
+
+  OutputFile output;
+  bool written = output.Begin(options.output, input.Identity(), error) &&
+                 WriteTable(table, options.input,
+                            [&output, &error](std::string_view piece) { return output.Write(piece, error); }) &&
+                 output.Commit(error);
+  if (!written) {
+    Tell(options.output, error);
+    return kRefused;
+  }
+  if (!options.quiet) Tell(options.input, Summary(table, average));
+  return kConverted;
+}
+
+}  // namespace velk::nec2table

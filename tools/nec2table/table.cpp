@@ -1,0 +1,68 @@
+// Writing the far-field table VELK reads.
+#include "tools/nec2table/table.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tools/nec2table/text.h"
+
+namespace velk::nec2table {
+
+namespace {
+
+// About as much as a disk takes in one write; the table is never held whole.
+constexpr size_t kPieceSize = 64 * 1024;
+
+}  // namespace
+
+double AsShown(double gain) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", gain);
+  return std::strtod(text, nullptr);
+}
+
+bool WriteTable(const Table& table, std::string_view inputName,
+                const std::function<bool(std::string_view)>& write) {
+  std::string out;
+  auto line = [&out](std::string_view text) {
+    out += text;
+    out += "\r\n";
+  };
+  auto flush = [&out, &write](bool always) {
+    if (out.size() < kPieceSize && !always) return true;
+    bool ok = write(out);
+    out.clear();
+    return ok;
+  };
+  char text[128];
+  line("Far-field table written by nec2table from a nec2c run");
+  line("Input file: " + Printable(inputName));
+  line("Frequency: " + (table.frequency ? FrequencyText(*table.frequency) : std::string("unknown")));
+  std::snprintf(text, sizeof text, "Step: %d degrees in elevation and azimuth", table.step);
+  line(text);
+  line("Free space; power gains in dBi; -999.99 where there is no field");
+  line("Elevation = 90 - theta, azimuth = phi");
+  line("One slice per elevation from -90 to 90, one row per azimuth from 0 to 360 - step");
+  line("");
+  line("");
+  for (int slice = 0; slice < table.Slices(); ++slice) {
+    line("");
+    std::snprintf(text, sizeof text, "%-35s%d", "Elevation angle, degrees:", table.ElevationOf(slice));
+    line(text);
+    line("  Azimuth    Vert dBi   Horiz dBi   Total dBi");
+    for (int a = 0; a < table.Azimuths(); ++a) {
+      const std::array<double, 3>& g = table.At(slice, a);
+      // The gains were checked against kSmallestGain and kLargestGain, so
+      // each fits its column with a blank to spare.
+      std::snprintf(text, sizeof text, "%9d%*.2f%*.2f%*.2f", a * table.step, kGainColumnWidth, g[0],
+                    kGainColumnWidth, g[1], kGainColumnWidth, g[2]);
+      line(text);
+    }
+    line("");
+    if (!flush(false)) return false;
+  }
+  return flush(true);
+}
+
+}  // namespace velk::nec2table

@@ -1,0 +1,49 @@
+// The far-field table nec2table writes, and the way it is written: nine
+// header lines, then one slice per elevation from -90 to 90 (elevation = 90 -
+// theta), each a blank line, an elevation line whose number starts after its
+// first 35 characters, a heading line, one row per azimuth 0, step, ..., 360
+// - step (azimuth = phi) with the vertical, horizontal and total gains in
+// dBi, and a closing blank line; CR LF line ends.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace velk::nec2table {
+
+// Each gain column is this wide and shows two decimals; a gain is written
+// only if it leaves at least one blank before it, so columns never touch.
+constexpr int kGainColumnWidth = 12;
+constexpr double kLargestGain = 99999999.99;   // 11 characters
+constexpr double kSmallestGain = -9999999.99;  // 11 characters with the sign
+
+struct Table {
+  int step = 0;  // degrees, the same in elevation and azimuth
+  std::optional<double> frequency;  // MHz
+  int64_t line = 0;  // the RADIATION PATTERNS heading it comes from
+  bool loaded = false;  // the model has an LD card
+  // The gains as the table shows them (two decimals): vertical, horizontal,
+  // total, slice by slice from elevation -90, azimuth by azimuth from 0.
+  std::vector<std::array<double, 3>> gains;
+
+  int Slices() const { return 180 / step + 1; }
+  int Azimuths() const { return 360 / step; }
+  const std::array<double, 3>& At(int slice, int azimuth) const {
+    return gains[static_cast<size_t>(slice) * Azimuths() + azimuth];
+  }
+  int ElevationOf(int slice) const { return -90 + slice * step; }
+};
+
+// The value that the table's two decimals show for a gain, as a reader of
+// the table gets it back.
+double AsShown(double gain);
+
+// Hands the table's text to write piece by piece; false as soon as write is.
+bool WriteTable(const Table& table, std::string_view inputName,
+                const std::function<bool(std::string_view)>& write);
+
+}  // namespace velk::nec2table
