@@ -1,14 +1,19 @@
-// The program's entry on POSIX: a tty on standard input and output, or a
-// one-line refusal.
+// The program's entry on POSIX: with far-field tables on the command line,
+// the command line's run; with none, the interactive program on a tty, or a
+// one-line refusal when there is none.
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "command_line/run.h"
 #include "console/console.h"
-#include "terminal/posix/posix_terminal.h"
 #include "shell/program.h"
+#include "terminal/posix/posix_terminal.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) return velk::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   // The program is a full-screen dialogue: with its input or output
   // redirected there is no one to answer it and nothing to draw on.
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {

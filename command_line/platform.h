@@ -1,0 +1,24 @@
+// What the command line needs of the system it runs on.
+#pragma once
+
+#include <string>
+
+namespace velk {
+
+// Whether standard error goes to a terminal, where a progress count may be
+// shown and rubbed out; never into a file or a pipe.
+bool StandardErrorIsTerminal();
+
+// Makes the calling thread compute as the results are defined: the x87 unit
+// rounding to its full 64-bit significand, which a new thread on Windows
+// does not start with.
+void PrepareComputeThread();
+
+// Standard output as bytes, so that a line end is LF on every system.
+void UseBinaryStandardOutput();
+
+// Writes the text to a temporary file beside path and renames it over path,
+// so that a failed run leaves nothing; empty on success, else why not.
+std::string ReplaceFile(const std::string& path, const std::string& text);
+
+}  // namespace velk

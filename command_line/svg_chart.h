@@ -1,0 +1,25 @@
+// The chart of the command line: total temperature and G/T against antenna
+// elevation, one line per table, as a standalone SVG picture.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "analysis/pattern_geometry.h"
+#include "numbers/extended.h"
+
+namespace velk {
+
+struct ChartSeries {
+  std::string Name;  // the table as given on the command line
+  // Row i for antenna elevation 5 i.
+  std::array<long double, kAntennaElevationCount> TotalTemperature;
+  std::array<long double, kAntennaElevationCount> GainOverTemperature;
+};
+
+// systemGainOverTemperature: the G/T values are the system's, and the chart
+// says so.
+std::string SvgChart(const std::vector<ChartSeries>& series, bool systemGainOverTemperature);
+
+}  // namespace velk
