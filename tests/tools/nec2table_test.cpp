@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/tools/tool_run.h"
+#include "tests/support/posix/run_process.h"
 
 namespace velk {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/tool_run.h"
+#include "tests/support/posix/run_process.h"
 
 namespace velk {
 namespace {
