@@ -14,6 +14,7 @@
 
 #include "numbers/number_format.h"
 #include "tests/support/far_field_table.h"
+#include "tests/support/posix/pty_session.h"
 #include "tests/support/posix/run_process.h"
 #include "tests/support/scratch_folder.h"
 
@@ -294,6 +295,24 @@ TEST_F(CommandLineTest, ManyTablesKeepTheirOrderWhateverTheJobs) {
   EXPECT_EQ(seven.out, one.out);
   EXPECT_EQ(seven.err, "");  // no progress count into a file
   EXPECT_EQ(SplitLf(one.out).size(), 13u);
+}
+
+// On a terminal the count of tables done is shown on standard error as the
+// run goes and rubbed out at the end, so that only the output stays.
+TEST_F(CommandLineTest, AProgressCountOnATerminalOnly) {
+  e2e::SessionOptions options;
+  options.workingDirectory = directory_.string();
+  options.arguments = {"--compare", "--jobs", "2", "3D.txt", "beam.txt", "flat.txt"};
+  e2e::PtySession session(options);
+  const std::optional<int> status = session.WaitExit(std::chrono::seconds(30));
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_NE(session.Received().find("3/3 tables"), std::string::npos) << session.Received();
+  const RunResult piped = Velk(options.arguments);
+  std::string shown;
+  for (int row = 1; row <= 4; ++row) shown += session.RowText(row) + "\n";
+  EXPECT_EQ(shown, piped.out);
+  EXPECT_EQ(session.RowText(5), "");
 }
 
 // The chart is well-formed XML, renders, names every table in its legend, and

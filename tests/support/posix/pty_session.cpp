@@ -45,14 +45,17 @@ int ColourIndex(const VTermColor& colour, bool foreground) {
   return kRgbColour;
 }
 
-[[noreturn]] void ExecVelk(const std::string& term) {
+[[noreturn]] void ExecVelk(const std::string& term, const std::vector<std::string>& arguments) {
   // The fatal-signal tests end it with SIGSEGV and SIGABRT: no core files.
   rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
   setenv("TERM", term.c_str(), 1);
   setenv("LC_ALL", "C.UTF-8", 1);
   std::string binary = VelkBinary();
-  execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+  std::vector<char*> argv{binary.data()};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(binary.c_str(), argv.data());
   _exit(127);
 }
 
@@ -77,7 +80,7 @@ PtySession::PtySession(const SessionOptions& options) : columns_(options.columns
     int slave = dup(slave_);
     close(slave_);
     if (login_tty(slave) != 0) _exit(125);
-    ExecVelk(options.term);
+    ExecVelk(options.term, options.arguments);
   }
 
   vterm_ = vterm_new(rows_, columns_);
@@ -133,6 +136,7 @@ void PtySession::Pump(int timeoutMilliseconds) {
     ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) return;
     vterm_input_write(vterm_, buffer, static_cast<size_t>(n));
+    received_.append(buffer, static_cast<size_t>(n));
   }
 }
 
@@ -219,7 +223,7 @@ DetachedRun RunWithoutTerminal() {
     dup2(err[1], 2);
     close(out[0]);
     close(err[0]);
-    ExecVelk("xterm-256color");
+    ExecVelk("xterm-256color", {});
   }
   close(out[1]);
   close(err[1]);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct VTerm;
 struct VTermScreen;
@@ -26,6 +27,7 @@ struct SessionOptions {
   int columns = 80;
   int rows = 25;
   std::string term = "xterm-256color";
+  std::vector<std::string> arguments = {};  // velk's command line
 };
 
 struct CellView {
@@ -73,6 +75,8 @@ class PtySession {
   // The modes the terminal had before velk started.
   const termios& ModesAtStart() const { return modesAtStart_; }
   pid_t Pid() const { return pid_; }
+  // Every byte the child has written to the terminal so far.
+  const std::string& Received() const { return received_; }
 
  private:
   void Pump(int timeoutMilliseconds);
@@ -86,6 +90,7 @@ class PtySession {
   int rows_;
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
+  std::string received_;
 };
 
 // Runs velk with standard input from /dev/null and output to pipes.
