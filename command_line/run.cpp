@@ -118,7 +118,7 @@ int Run(const Options& options) {
       }
       series.push_back(std::move(line));
     }
-    if (const std::string why = ReplaceFile(options.ChartPath, SvgChart(series, options.System)); !why.empty()) {
+    if (const std::string why = WriteFileAtomically(options.ChartPath, SvgChart(series, options.System)); !why.empty()) {
       Complain(options.ChartPath, why);
       return 1;
     }

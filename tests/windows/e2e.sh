@@ -187,6 +187,25 @@ else
   fail "no console: got \"$message\", status $status"
 fi
 
+# The command line: the same CSV, byte for byte, as the Linux build's, for
+# the examples with a receiver and a feed line, and the same refusal.
+cp "$source_dir/examples/dipole.txt" "$work/dipole.txt" 2>/dev/null || cp "$work/3D.txt" "$work/dipole.txt"
+csv_arguments=(--format csv --noise-figure 0.5 --line-loss 0.2 3D.txt dipole.txt missing.txt)
+(cd "$work" && "$wine" "$velk_exe" "${csv_arguments[@]}" > "$work/windows.csv" 2> "$work/windows.err" < /dev/null) &&
+  fail "command line: velk.exe did not report the missing table" || true
+(cd "$work" && "$velk_linux" "${csv_arguments[@]}" > "$work/linux.csv" 2> "$work/linux.err" < /dev/null) || true
+if cmp -s "$work/windows.csv" "$work/linux.csv" && [ -s "$work/linux.csv" ]; then
+  echo "ok: the command line's CSV is the Linux build's, byte for byte"
+else
+  fail "command line: velk.exe's CSV differs from the Linux build's:"
+  diff "$work/linux.csv" "$work/windows.csv" >&2 || true
+fi
+if [ "$(tr -d '\r' < "$work/windows.err")" = "$(cat "$work/linux.err")" ]; then
+  echo "ok: the command line's refusal is the Linux build's"
+else
+  fail "command line: velk.exe says \"$(cat "$work/windows.err")\", the Linux build \"$(cat "$work/linux.err")\""
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "e2e: $failures failure(s)" >&2
   exit 1
