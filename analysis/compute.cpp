@@ -7,8 +7,11 @@
 #include "analysis/integration_table.h"
 #include "analysis/pattern_sums.h"
 #include "analysis/results_report.h"
+#include "console/busy_span.h"
 #include "console/colours.h"
+#include "pattern_file/host_file_name.h"
 #include "pattern_file/pattern_file.h"
+#include "terminal/code_page_437.h"
 
 namespace velk {
 
@@ -49,6 +52,9 @@ void WriteFileNotFound(Console& console, const std::string& patternFileName) {
 
 void RunCompute(Console& console, const std::string& patternFileName, long double skyTemperature,
                 long double earthTemperature) {
+  // From the open to the report a read may block or a line never end: the
+  // break must not wait for the next write.
+  const BusySpan busy(console);
   console.SetTextColour(kYellow);
   console.SetBackground(kBlack);
   console.ClearScreen();
@@ -57,7 +63,7 @@ void RunCompute(Console& console, const std::string& patternFileName, long doubl
   console.NewLine();
 
   PatternFile file;
-  if (!file.Open(patternFileName)) {
+  if (!file.Open(HostFileName(CodePage437TextToUtf8(patternFileName)))) {
     WriteFileNotFound(console, patternFileName);
     ShowContinuePrompt(console);
     return;

@@ -23,10 +23,11 @@ bool NamesADeviceNamespace(std::string_view name) {
 Handle OpenForReading(const std::string& name) {
   if (name.empty() || IsReservedDeviceName(name) || NamesADeviceNamespace(name)) return kClosed;
 
-  // The name was typed in the console's code page 437 and is shown in it, so
-  // it is taken in that code page, not in the system's ANSI one.
+  // Names are UTF-8 (a name typed in the console's code page 437 has been
+  // converted from it), not in the system's ANSI code page.
   wchar_t wide[MAX_PATH];
-  const int length = MultiByteToWideChar(437, 0, name.data(), static_cast<int>(name.size()), wide, MAX_PATH - 1);
+  const int length =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()), wide, MAX_PATH - 1);
   if (length <= 0) return kClosed;
   wide[length] = L'\0';
 

@@ -1,9 +1,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "console/console.h"
 #include "terminal/posix/posix_terminal.h"
+#include "terminal/posix/terminal_capabilities.h"
 #include "shell/program.h"
 
 int main() {
@@ -13,7 +18,16 @@ int main() {
     std::fputs("velk: needs an interactive terminal of at least 80 x 25 characters\n", stderr);
     return 1;
   }
-  velk::PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
+  // A terminal that cannot place the cursor, clear or reset its attributes
+  // would show the screens as garbage: as good as none.
+  velk::TerminalCapabilities capabilities = velk::TerminalCapabilities::FromTerminfo(STDOUT_FILENO);
+  if (const std::optional<std::string> missing = capabilities.Unusable()) {
+    const char* term = std::getenv("TERM");
+    std::fprintf(stderr, "velk: TERM=%s cannot show the screens: no %s in its terminfo\n", term != nullptr ? term : "",
+                 missing->c_str());
+    return 1;
+  }
+  velk::PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO, std::move(capabilities));
   velk::Console console(terminal);
   int status = velk::RunProgram(console);
   terminal.Leave(status);

@@ -14,6 +14,10 @@
 #include "tests/analysis/compute_fixture.h"
 #include "tests/support/same_bits.h"
 
+#ifndef _WIN32
+#include "tests/support/posix/failing_reads.h"
+#endif
+
 namespace velk::testing {
 namespace {
 
@@ -125,13 +129,17 @@ TEST_F(FarFieldReaderTest, LineFeedsAloneAreNoLineEnds) {
 
 // Reading /proc/self/mem from its first byte fails with EIO: page 0 is
 // never mapped.
+#ifndef _WIN32
 TEST_F(FarFieldReaderTest, AReadErrorEndsTheReadingWithItsLine) {
-  const Screen screen = Compute("/proc/self/mem");
-  EXPECT_EQ(Picture(screen), Rows({{1, kReading},
-                                   {4, "elevation = -90"},
-                                   {5, "Error reading the file at line 1."},
-                                   {24, kPrompt}}));
+  PatternFile file;
+  OpenWithFailingReads(file, Write("table.txt", TableLines(WithStep(2))), Folder().string());
+  const IntegrationTable table(200.0L, 1000.0L);
+  PatternSums sums;
+  ResetSums(sums);
+  EXPECT_FALSE(ReadFarFieldTable(console, file, sums, table));
+  EXPECT_EQ(Picture(terminal.Shown()), Rows({{4, "elevation = -90"}, {5, "Error reading the file at line 1."}}));
 }
+#endif
 
 // The boresight is left below the maximum, so the report refuses the table
 // and the progress lines stay on the screen.
