@@ -316,7 +316,7 @@ void PosixTerminal::StartWatcher() {
   // The handlers keep running on the main thread; a new thread inherits
   // the mask it is created under.
   sigset_t blocked, previous;
-  TerminalSignals::AsynchronousSignals(blocked);
+  TerminalSignals::MainThreadSignals(blocked);
   pthread_sigmask(SIG_BLOCK, &blocked, &previous);
   try {
     watcher_ = std::thread([this] { Watch(); });

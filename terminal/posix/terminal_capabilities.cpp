@@ -114,6 +114,9 @@ TerminalCapabilities TerminalCapabilities::FromTerminfo(int descriptor) {
       caps.keys_.push_back({value, {KeyEvent::Kind::Scan, k.scan}});
     }
   }
+  // Everything is copied out, and tiparm needs no entry: the next
+  // setupterm would otherwise leave this one behind unfreed.
+  del_curterm(cur_term);
   return caps;
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,8 +28,11 @@ volatile sig_atomic_t interruptArrived = 0;
 volatile sig_atomic_t resizeArrived = 0;
 // Whether the original modes, and the attributes the reset bytes put back,
 // are on the terminal again; both are, until the program takes its own.
-volatile sig_atomic_t modesRestored = 1;
-volatile sig_atomic_t attributesRestored = 1;
+// Atomics, since a handler on one thread and a break on another may both
+// restore; lock-free, so a handler may touch them.
+std::atomic<bool> modesRestored{true};
+std::atomic<bool> attributesRestored{true};
+static_assert(std::atomic<bool>::is_always_lock_free);
 volatile sig_atomic_t installed = 0;
 int wakePipe[2] = {-1, -1};
 int inputDescriptor = -1;
@@ -134,8 +138,8 @@ void OnContinueSignal(int) {
   // and a repaint would draw over the shell; the SIGCONT of a later "fg"
   // does both.
   if (programModesSet && inputDescriptor >= 0 && tcgetpgrp(inputDescriptor) == getpgrp()) {
-    modesRestored = 0;
-    attributesRestored = 0;
+    modesRestored = false;
+    attributesRestored = false;
     tcsetattr(inputDescriptor, TCSANOW, &programModes);
     resizeArrived = 1;
     Wake();
@@ -211,8 +215,8 @@ void TerminalSignals::EnterProgramModes(const termios& modes) {
   programModesSet = 1;
   // Marked before the change: a signal in between puts back modes that
   // may not have left, which is harmless; the other order is not.
-  modesRestored = 0;
-  attributesRestored = 0;
+  modesRestored = false;
+  attributesRestored = false;
   tcsetattr(inputDescriptor, TCSANOW, &programModes);
 }
 
@@ -239,22 +243,24 @@ void TerminalSignals::RestoreTerminal(std::string_view lastBytes) {
   // TCSANOW: TCSADRAIN would wait for output that a stopped terminal never
   // takes. The modes come first, since they matter most to the shell.
   if (!modesRestored && (tcsetattr(inputDescriptor, TCSANOW, &originalModes) == 0 || errno != EINTR))
-    modesRestored = 1;
+    modesRestored = true;
   if (!attributesRestored) {
     char bytes[sizeof resetBytes + 16];
     const size_t last = std::min(lastBytes.size(), sizeof bytes - resetLength);
-    std::memcpy(bytes, lastBytes.data(), last);
+    if (last > 0) std::memcpy(bytes, lastBytes.data(), last);
     std::memcpy(bytes + last, resetBytes, resetLength);
     WriteBrieflyTo(bytes, last + resetLength);
-    attributesRestored = 1;
+    attributesRestored = true;
   }
 }
 
 bool TerminalSignals::WriteBriefly(std::string_view bytes) { return WriteBrieflyTo(bytes.data(), bytes.size()); }
 
-void TerminalSignals::AsynchronousSignals(sigset_t& set) {
+void TerminalSignals::MainThreadSignals(sigset_t& set) {
   sigfillset(&set);
   for (int s : kFaultSignals) sigdelset(&set, s);
+  sigdelset(&set, SIGTTIN);
+  sigdelset(&set, SIGTTOU);
 }
 
 }  // namespace velk

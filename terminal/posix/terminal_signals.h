@@ -60,8 +60,11 @@ class TerminalSignals {
 
   // The signals that a thread of the program's own other than the main one
   // blocks, so that their handlers run where the program expects them: all
-  // but the faults, which belong to the thread that caused them.
-  static void AsynchronousSignals(sigset_t& set);
+  // but the faults, which belong to the thread that caused them, and the
+  // stops of job control, which must stop the process whichever thread
+  // reads or writes the terminal from the background (blocked, they would
+  // turn the read into an error).
+  static void MainThreadSignals(sigset_t& set);
 };
 
 }  // namespace velk
