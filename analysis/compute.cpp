@@ -52,8 +52,9 @@ void WriteFileNotFound(Console& console, const std::string& patternFileName) {
 
 void RunCompute(Console& console, const std::string& patternFileName, long double skyTemperature,
                 long double earthTemperature) {
-  // From the open to the report a read may block or a line never end: the
-  // break must not wait for the next write.
+  // A read may block, or a line never end, and write nothing for ever: the
+  // break must not wait for the next write (the closing prompt's key wait
+  // takes it as any key wait does).
   const BusySpan busy(console);
   console.SetTextColour(kYellow);
   console.SetBackground(kBlack);

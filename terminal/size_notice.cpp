@@ -1,3 +1,4 @@
+// The notice's two sentences, broken between words to the terminal's width.
 #include "terminal/size_notice.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Linux file names: bytes in the encoding of the environment's locale.
 #include "pattern_file/host_file_name.h"
 
 #include "pattern_file/posix/locale_encoding.h"

@@ -1,3 +1,5 @@
+// The locale's codeset through nl_langinfo, and conversions into it through
+// iconv.
 #include "pattern_file/posix/locale_encoding.h"
 
 #include <iconv.h>

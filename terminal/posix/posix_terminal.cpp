@@ -1,3 +1,4 @@
+// The tty's modes, keys, signals and painting, and the busy span's watcher.
 #include "terminal/posix/posix_terminal.h"
 
 #include <fcntl.h>

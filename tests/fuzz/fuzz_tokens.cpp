@@ -95,7 +95,7 @@ std::optional<long double> AcceptReal(std::string_view t) {
   return value;
 }
 
-using testing::SameBits;
+using velk::testing::SameBits;
 
 std::string Shown(std::string_view token) {
   std::string text;
