@@ -300,7 +300,14 @@ void PosixTerminal::Show(const Screen& screen) {
     WaitForSizeChange(lock);
   }
   std::string bytes = painter_.Paint(screen);
-  if (!bytes.empty()) Send(bytes);
+  if (bytes.empty()) return;
+  // The last paint of a program ending on a break ("^C") is a way out too:
+  // it does not wait on an output that may never be taken.
+  if (!breakArrived_) {
+    Send(bytes);
+  } else if (!TerminalSignals::WriteBriefly(bytes)) {
+    painter_.Invalidate();
+  }
 }
 
 void PosixTerminal::BeginBusy() {

@@ -132,7 +132,7 @@ TEST_F(FarFieldReaderTest, LineFeedsAloneAreNoLineEnds) {
 #ifndef _WIN32
 TEST_F(FarFieldReaderTest, AReadErrorEndsTheReadingWithItsLine) {
   PatternFile file;
-  OpenWithFailingReads(file, Write("table.txt", TableLines(WithStep(2))), Folder().string());
+  ASSERT_NO_FATAL_FAILURE(OpenWithFailingReads(file, Write("table.txt", TableLines(WithStep(2))), Folder().string()));
   const IntegrationTable table(200.0L, 1000.0L);
   PatternSums sums;
   ResetSums(sums);

@@ -265,25 +265,40 @@ TEST_F(ProgramTest, EndingSignalsRestoreTheTerminal) {
 
 // With the terminal's output stopped (its reader not reading), velk waits in
 // the write of a screen. An ending signal must not wait there too: the modes
-// go back at once, and the process ends as the signal would end it.
-TEST_F(ProgramTest, EndingSignalsDoNotWaitOnAStoppedOutput) {
-  for (int signal : {SIGTERM, SIGHUP, SIGUSR1}) {
-    SCOPED_TRACE(strsignal(signal));
+// go back at once, and the process ends as the signal would end it. Nor does
+// the break key's "^C" wait to be written.
+TEST_F(ProgramTest, WaysOutDoNotWaitOnAStoppedOutput) {
+  struct Case {
+    const char* what;
+    int signal;  // 0: the break key, typed at the menu
+  };
+  const Case cases[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGUSR1", SIGUSR1}, {"the break key", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     session_ = std::make_unique<PtySession>(SessionOptions{.workingDirectory = "/tmp"});
     ReachMenu();
     session_->StopOutput();
-    session_->Type("5");  // the help page, whose write waits
-    // In that write, where /proc tells.
-    ASSERT_TRUE(session_->WaitFor([&] {
-      const std::optional<long> call = session_->SystemCall();
-      return !call || *call == SYS_write;
-    }));
-    session_->Signal(signal);
+    if (c.signal != 0) {
+      session_->Type("5");  // the help page, whose write waits
+      // In that write, where /proc tells.
+      ASSERT_TRUE(session_->WaitFor([&] {
+        const std::optional<long> call = session_->SystemCall();
+        return !call || *call == SYS_write;
+      }));
+      session_->Signal(c.signal);
+    } else {
+      session_->Type("\x1c");
+    }
     std::optional<int> status = session_->WaitExit();
     session_->ResumeOutput();
     ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFSIGNALED(*status));
-    EXPECT_EQ(WTERMSIG(*status), signal);
+    if (c.signal != 0) {
+      EXPECT_TRUE(WIFSIGNALED(*status));
+      EXPECT_EQ(WTERMSIG(*status), c.signal);
+    } else {
+      EXPECT_TRUE(WIFEXITED(*status));
+      EXPECT_EQ(WEXITSTATUS(*status), 255);
+    }
     EXPECT_TRUE(SameModes(session_->Modes(), before_));
   }
 }

@@ -229,7 +229,7 @@ TEST_F(PatternFileTest, OnlyRegularFilesOpen) {
 
 TEST_F(PatternFileTest, ReadErrorIsAnInputError) {
   PatternFile file;
-  testing::OpenWithFailingReads(file, Write("a.txt", "12 13\r\n"), directory_.string());
+  ASSERT_NO_FATAL_FAILURE(testing::OpenWithFailingReads(file, Write("a.txt", "12 13\r\n"), directory_.string()));
   EXPECT_EQ(file.ReadInteger(), 0);
   ASSERT_TRUE(file.Failed());
   EXPECT_EQ(file.Error().kind, InputError::Kind::Read);
