@@ -18,6 +18,10 @@
 #include "tests/support/same_bits.h"
 #include "tests/support/scratch_folder.h"
 
+#ifndef _WIN32
+#include "tests/support/posix/failing_reads.h"
+#endif
+
 namespace velk::testing {
 namespace {
 
@@ -133,6 +137,23 @@ TEST_F(FarFieldReaderTest, AFailedCheckSaysWhere) {
     EXPECT_EQ(fault->Token, c.token) << c.what;
   }
 }
+
+#ifndef _WIN32
+// A read that fails ends the reading with the line it was on.
+TEST_F(FarFieldReaderTest, AReadErrorEndsTheReadingWithItsLine) {
+  PatternFile file;
+  ASSERT_NO_FATAL_FAILURE(
+      OpenWithFailingReads(file, WriteTable("table.txt", TableLines(WithStep(2))), directory_.string()));
+  PatternSums sums;
+  ResetSums(sums);
+  Recorder recorder;
+  const std::optional<TableError> fault = ReadFarFieldTable(file, sums, recorder, recorder);
+  ASSERT_TRUE(fault.has_value());
+  EXPECT_EQ(fault->Type, TableError::Kind::ReadFailure);
+  EXPECT_EQ(fault->Line, 1);
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"slice -90"}));
+}
+#endif
 
 TEST_F(FarFieldReaderTest, SkipsCountWholeLinesAndSingleCharacters) {
   PatternFile file;

@@ -307,7 +307,7 @@ TEST_F(CommandLineTest, AProgressCountOnATerminalOnly) {
   const std::optional<int> status = session.WaitExit(std::chrono::seconds(30));
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_NE(session.Received().find("3/3 tables"), std::string::npos) << session.Received();
+  EXPECT_NE(session.Output().find("3/3 tables"), std::string::npos) << session.Output();
   const RunResult piped = Velk(options.arguments);
   std::string shown;
   for (int row = 1; row <= 4; ++row) shown += session.RowText(row) + "\n";

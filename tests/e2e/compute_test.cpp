@@ -1,6 +1,6 @@
 // Menu key 4 in the real program: the results screen as the terminal shows
 // it, digit for digit the same as the in-memory run of compute_file, in its
-// colours; and the file-not-found lines.
+// colours; the file-not-found lines; and a name typed in the PC character set.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/far_field_table.h"
 #include "tests/support/posix/menu_session.h"
@@ -82,6 +83,22 @@ TEST_F(ComputeOnTerminal, AMissingFileShowsTheFileNotFoundLines) {
   EXPECT_EQ(session_->Cell(1, 24).foreground, kXtermYellow);
 
   session_->Type("\r");
+  EXPECT_TRUE(session_->WaitForRow(24, kMenuPrompt)) << session_->ScreenText();
+}
+
+// Typed on a UTF-8 keyboard, an \u00e9 is stored as its PC character 130 and
+// shown as \u00e9; the file it names is the one the system calls \u00e9.txt.
+TEST_F(ComputeOnTerminal, ANameWithALetterOfThePcCharacterSetIsFound) {
+  const std::vector<std::string> lines = testing::TableLines(testing::WithStep(3));
+  testing::WriteLines(directory_ / std::filesystem::path(u8"\u00e9.txt"), lines);
+  testing::WriteLines(directory_ / "same.txt", lines);
+
+  StartAtMenu();
+  SetPatternFileName("\u00e9.txt");
+  session_->Type("4");
+  ASSERT_TRUE(session_->WaitForRow(24, kContinuePrompt)) << session_->ScreenText();
+  EXPECT_EQ(session_->ScreenText(), InMemoryScreen(directory_ / "same.txt"));
+  session_->Type("x");
   EXPECT_TRUE(session_->WaitForRow(24, kMenuPrompt)) << session_->ScreenText();
 }
 

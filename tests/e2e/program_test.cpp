@@ -1,13 +1,19 @@
-// The program as a person meets it: in an 80 x 25 xterm, through its keys.
+// The program as a person meets it: in an 80 x 25 xterm, through its keys;
+// on other terminals, in smaller ones, and as signals and stops find it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/support/posix/menu_session.h"
+#include "tests/support/scratch_folder.h"
 
 namespace velk::e2e {
 namespace {
@@ -48,6 +54,26 @@ const char* const kMenuPicture =
     "\n";
 
 constexpr const char* kHelpPrompt = kContinuePrompt;
+
+// The notice of a terminal too small, in its whole width.
+const char* const kNoticeLines[] = {
+    "VELK needs a terminal of at least 80 x 25 characters.",
+    "Enlarge the window to go on, or press Ctrl+\\ to quit.",
+};
+const std::string kNoticeIn70Columns =
+    std::string(kNoticeLines[0]) + "\n" + kNoticeLines[1] + "\n" + std::string(28, '\n');
+const std::string kNoticeIn40Columns =
+    "VELK needs a terminal of at least 80 x\n"
+    "25 characters.\n"
+    "Enlarge the window to go on, or press\n"
+    "Ctrl+\\ to quit.\n" +
+    std::string(16, '\n');
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
 
 class ProgramTest : public MenuSessionTest {
  protected:
@@ -215,10 +241,14 @@ TEST_F(ProgramTest, CtrlCIsAnOrdinaryKey) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
+// Every catchable signal whose default action ends the process.
 TEST_F(ProgramTest, EndingSignalsRestoreTheTerminal) {
-  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) {
+  const int signals[] = {SIGTERM, SIGHUP,  SIGQUIT,   SIGSEGV, SIGABRT, SIGUSR1,  SIGUSR2,      SIGALRM,
+                         SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP,  SIGPWR,       SIGSTKFLT,
+                         SIGIO,   SIGPIPE, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
+  for (int signal : signals) {
     SCOPED_TRACE(strsignal(signal));
-    session_ = std::make_unique<PtySession>(SessionOptions{"/tmp"});
+    session_ = std::make_unique<PtySession>(SessionOptions{.workingDirectory = "/tmp"});
     ReachMenu();
     ASSERT_FALSE(SameModes(session_->Modes(), before_));  // raw while it runs
     session_->Signal(signal);
@@ -228,28 +258,103 @@ TEST_F(ProgramTest, EndingSignalsRestoreTheTerminal) {
     EXPECT_EQ(WTERMSIG(*status), signal);
     EXPECT_EQ(session_->ScreenText(), kMenuPicture);
     EXPECT_TRUE(SameModes(session_->Modes(), before_));
+    // The menu's light cyan is not left on for what the shell writes next.
+    EXPECT_EQ(session_->Pen().foreground, kDefaultColour);
   }
 }
 
-TEST(OtherTerminals, EightColoursAndUnknownTerm) {
+// With the terminal's output stopped (its reader not reading), velk waits in
+// the write of a screen. An ending signal must not wait there too: the modes
+// go back at once, and the process ends as the signal would end it. Nor does
+// the break key's "^C" wait to be written.
+TEST_F(ProgramTest, WaysOutDoNotWaitOnAStoppedOutput) {
+  struct Case {
+    const char* what;
+    int signal;  // 0: the break key, typed at the menu
+  };
+  const Case cases[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGUSR1", SIGUSR1}, {"the break key", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    session_ = std::make_unique<PtySession>(SessionOptions{.workingDirectory = "/tmp"});
+    ReachMenu();
+    session_->StopOutput();
+    if (c.signal != 0) {
+      session_->Type("5");  // the help page, whose write waits
+      // In that write, where /proc tells.
+      ASSERT_TRUE(session_->WaitFor([&] {
+        const std::optional<long> call = session_->SystemCall();
+        return !call || *call == SYS_write;
+      }));
+      session_->Signal(c.signal);
+    } else {
+      session_->Type("\x1c");
+    }
+    std::optional<int> status = session_->WaitExit();
+    session_->ResumeOutput();
+    ASSERT_TRUE(status.has_value());
+    if (c.signal != 0) {
+      EXPECT_TRUE(WIFSIGNALED(*status));
+      EXPECT_EQ(WTERMSIG(*status), c.signal);
+    } else {
+      EXPECT_TRUE(WIFEXITED(*status));
+      EXPECT_EQ(WEXITSTATUS(*status), 255);
+    }
+    EXPECT_TRUE(SameModes(session_->Modes(), before_));
+  }
+}
+
+// While velk is stopped by SIGSTOP, which it cannot catch, the shell has the
+// terminal: it puts its own modes back and writes over the screen. SIGCONT
+// brings back both the program's modes and its screen.
+TEST_F(ProgramTest, AfterAStopTheModesAreTakenAgainAndTheScreenIsRepainted) {
+  ReachMenu();
+  const termios programModes = session_->Modes();
+  session_->Signal(SIGSTOP);
+  ASSERT_TRUE(session_->WaitStopped());
+  session_->SetModes(before_);
+  session_->WriteAsAnotherProgram("\x1b[m\x1b[H\x1b[2J$ fg\r\n");
+  session_->Signal(SIGCONT);
+  ASSERT_TRUE(session_->WaitFor([&] { return session_->ScreenText() == kMenuPicture; })) << session_->ScreenText();
+  EXPECT_TRUE(SameModes(session_->Modes(), programModes));
+  // Keys one by one again: a single 6 quits.
+  session_->Type("6");
+  std::optional<int> status = session_->WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(SameModes(session_->Modes(), before_));
+}
+
+TEST(OtherTerminals, ColoursAsTheEntryHasThem) {
+  struct Case {
+    const char* term;
+    int title, menu, note, background;  // the colours of the help page's title, the menu and its note
+  };
   // xterm's entry has 8 colours, so bright colours are bold base colours; a
-  // TERM with no entry gets the ANSI sequences with the same 8 colours.
-  for (const char* term : {"xterm", "velk-no-such-terminal"}) {
-    SCOPED_TRACE(term);
-    PtySession session(SessionOptions{"/tmp", 80, 25, term});
+  // TERM with no entry gets the ANSI sequences with the same 8 colours;
+  // xterm-mono has none, and the bright colours are bold alone.
+  const Case cases[] = {
+      {"xterm", 2, 6, 1, kXtermBlack},
+      {"velk-no-such-terminal", 2, 6, 1, kXtermBlack},
+      {"xterm-mono", kDefaultColour, kDefaultColour, kDefaultColour, kDefaultColour},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    PtySession session(SessionOptions{.workingDirectory = "/tmp", .term = c.term});
     ASSERT_TRUE(session.WaitForRow(24, kHelpPrompt)) << session.ScreenText();
-    EXPECT_EQ(session.Cell(1, 2).foreground, 2);
+    EXPECT_EQ(session.Cell(1, 2).foreground, c.title);
     EXPECT_TRUE(session.Cell(1, 2).bold);
     session.Type("x");
     ASSERT_TRUE(session.WaitForRow(24, kMenuPrompt));
     EXPECT_EQ(session.ScreenText(), kMenuPicture);
     CellView menu = session.Cell(1, 10);
     CellView note = session.Cell(45, 12);
-    EXPECT_EQ(menu.foreground, 6);
+    EXPECT_EQ(menu.foreground, c.menu);
     EXPECT_TRUE(menu.bold);
-    EXPECT_EQ(menu.background, kXtermBlack);
-    EXPECT_EQ(note.foreground, 1);
+    EXPECT_EQ(menu.background, c.background);
+    EXPECT_EQ(note.foreground, c.note);
     EXPECT_TRUE(note.bold);
+    EXPECT_EQ(session.Cell(80, 25).background, c.background);
     session.Type("6");
     std::optional<int> status = session.WaitExit();
     ASSERT_TRUE(status.has_value());
@@ -257,22 +362,60 @@ TEST(OtherTerminals, EightColoursAndUnknownTerm) {
   }
 }
 
+using RefusedTerminals = testing::ScratchFolderTest;
+
+// A terminal that cannot place the cursor, clear the screen or put plain
+// attributes back would show the screens as garbage: velk says so in one
+// line and sends it nothing else.
+TEST_F(RefusedTerminals, ThoseThatCannotShowTheScreens) {
+  const std::filesystem::path source = directory_ / "velk-no-clear.ti";
+  std::ofstream(source) << "velk-no-clear|a terminal that cannot clear its screen,\n"
+                           "\tcols#80, lines#25, cup=\\E[%i%p1%d;%p2%dH, el=\\E[K, sgr0=\\E[m,\n";
+  ASSERT_EQ(std::system(("tic -o " + directory_.string() + " " + source.string()).c_str()), 0);
+  struct Case {
+    const char* term;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"dumb", "velk: TERM=dumb cannot show the screens: no cup, clear, sgr0 in its terminfo"},
+      {"vt52", "velk: TERM=vt52 cannot show the screens: no sgr0 in its terminfo"},
+      {"velk-no-clear", "velk: TERM=velk-no-clear cannot show the screens: no clear in its terminfo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    PtySession session(SessionOptions{.workingDirectory = "/tmp", .term = c.term, .terminfo = directory_.string()});
+    std::optional<int> status = session.WaitExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    EXPECT_EQ(session.Output(), std::string(c.message) + "\r\n");
+    EXPECT_TRUE(SameModes(session.Modes(), session.ModesAtStart()));
+  }
+}
+
 TEST_F(ProgramTest, SmallTerminalShowsNoticeAndGrowingBackRepaints) {
   ReachMenu();
   session_->Resize(40, 20);
-  ASSERT_TRUE(session_->WaitForRow(1, "VELK needs a terminal of at least 80 x 2")) << session_->ScreenText();
+  ASSERT_TRUE(session_->WaitFor([&] { return session_->ScreenText() == kNoticeIn40Columns; }))
+      << session_->ScreenText();
+  // Typed blind while the notice shows: dropped, not replayed into the menu.
+  session_->Type("1abc\r");
   session_->Resize(70, 30);
-  ASSERT_TRUE(session_->WaitForRow(1, "VELK needs a terminal of at least 80 x 25 characters."))
+  ASSERT_TRUE(session_->WaitFor([&] { return session_->ScreenText() == kNoticeIn70Columns; }))
       << session_->ScreenText();
   session_->Resize(80, 25);
   ASSERT_TRUE(session_->WaitFor([&] { return session_->ScreenText() == kMenuPicture; })) << session_->ScreenText();
   EXPECT_EQ(session_->Cell(45, 12).foreground, kXtermLightRed);
   EXPECT_TRUE(CursorAt(26, 24));
+  // Asked once for each resize to a size too small, keeping a height that is large enough.
+  EXPECT_EQ(Occurrences(session_->Output(), "\x1b[8;25;80t"), 1);
+  EXPECT_EQ(Occurrences(session_->Output(), "\x1b[8;30;80t"), 1);
   // Still at the menu, reading keys.
   session_->Type("6");
   std::optional<int> status = session_->WaitExit();
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(session_->ScreenText(), kMenuPicture);
 }
 
 TEST_F(ProgramTest, LargerTerminalShowsTheScreenAtTheTopLeft) {
@@ -288,7 +431,8 @@ TEST_F(ProgramTest, LargerTerminalShowsTheScreenAtTheTopLeft) {
 TEST_F(ProgramTest, BreakWhileTheTerminalIsTooSmall) {
   ReachMenu();
   session_->Resize(40, 20);
-  ASSERT_TRUE(session_->WaitForRow(1, "VELK needs a terminal of at least 80 x 2"));
+  ASSERT_TRUE(session_->WaitFor([&] { return session_->ScreenText() == kNoticeIn40Columns; }))
+      << session_->ScreenText();
   session_->Type("\x1c");
   std::optional<int> status = session_->WaitExit();
   ASSERT_TRUE(status.has_value());
@@ -297,12 +441,24 @@ TEST_F(ProgramTest, BreakWhileTheTerminalIsTooSmall) {
 }
 
 TEST(SmallTerminal, StartsWithTheNoticeAndWaits) {
-  PtySession session(SessionOptions{"/tmp", 60, 20});
-  ASSERT_TRUE(session.WaitForRow(1, "VELK needs a terminal of at least 80 x 25 characters.")) << session.ScreenText();
+  PtySession session(SessionOptions{.workingDirectory = "/tmp", .columns = 60, .rows = 20});
+  ASSERT_TRUE(session.WaitForRow(1, kNoticeLines[0])) << session.ScreenText();
+  EXPECT_EQ(session.RowText(2), kNoticeLines[1]);
+  // Dropped: were it kept, it would take the help page away.
+  session.Type("x");
   session.Resize(80, 25);
   ASSERT_TRUE(session.WaitForRow(24, kHelpPrompt)) << session.ScreenText();
   EXPECT_EQ(session.RowText(1), "");
   EXPECT_EQ(session.RowText(2), "VELK 1.2   (April 23, 2006)");
+  EXPECT_EQ(Occurrences(session.Output(), "\x1b[8;25;80t"), 1);
+  // Any key for the menu, then 6 quits. Had the x been kept, it would have
+  // taken the help page away, the 2 would open the sky temperature field and
+  // the 6 would go into it.
+  session.Type("26");
+  std::optional<int> status = session.WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(session.ScreenText(), kMenuPicture);
 }
 
 TEST(NotATerminal, RefusesWithOneLine) {

@@ -15,6 +15,9 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/support/posix/failing_reads.h"
 #endif
 
 #include <gtest/gtest.h>
@@ -151,18 +154,6 @@ TEST_F(PatternFileTest, ErrorKeepsKindTokenAndLineOfTheFirstOne) {
   EXPECT_EQ(file.Error().Line, 4);
 }
 
-TEST_F(PatternFileTest, ReadErrorIsAnInputError) {
-  // Reading /proc/self/mem from offset 0 fails with EIO: page 0 is never
-  // mapped. It is a regular file, so it gets past the open.
-  PatternFile file;
-  if (!file.Open("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
-  EXPECT_EQ(file.ReadInteger(), 0);
-  ASSERT_TRUE(file.Failed());
-  EXPECT_EQ(file.Error().Type, InputError::Kind::Read);
-  EXPECT_EQ(file.Error().Line, 1);
-  EXPECT_EQ(file.SkipChar(), 26);
-}
-
 // Tokens and line ends placed on every offset around the block boundaries
 // of the reader (64 KiB blocks): the split must never show.
 TEST_F(PatternFileTest, TokensAndLineEndsAcrossBlockBoundaries) {
@@ -205,25 +196,47 @@ TEST_F(PatternFileTest, ALargeFileReadsEveryToken) {
   EXPECT_FALSE(file.Failed());
 }
 
-// Devices, pipes and the descriptor count are the system's own; the Windows
-// ones are in windows_pattern_file_test.cpp.
+// Devices, pipes, the kernel's files and the descriptor count are the
+// system's own; the Windows ones are in windows/pattern_file_test.cpp.
 #ifndef _WIN32
 TEST_F(PatternFileTest, OnlyRegularFilesOpen) {
   const std::string fifo = (directory_ / "fifo").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const char* names[] = {"/dev/zero", "/dev/null", "/nonexistent/3D.txt", ""};
+  // The kernel's files are regular files to stat, but a read of one may
+  // block (/proc/kmsg), fail (/proc/self/mem) or never end; where a name
+  // leads to one matters, not how it reads.
+  const std::string status = (directory_ / "status.txt").string();
+  fs::create_symlink("/proc/self/status", status);
+  const std::string names[] = {
+      directory_.string(), fifo, (directory_ / "missing.txt").string(), "/dev/zero", "/dev/null",
+      "/nonexistent/3D.txt", "", "/proc/self/status", "/proc/self/mem", "/proc/kmsg", status,
+      "/sys/kernel/uevent_seqnum", "/sys/fs/cgroup/cgroup.controllers", "/dev/pts/ptmx",
+  };
   PatternFile file;
-  for (const std::string& name : {directory_.string(), fifo, (directory_ / "missing.txt").string()}) {
-    EXPECT_FALSE(file.Open(name)) << name;
-    EXPECT_FALSE(file.IsOpen()) << name;
-  }
-  for (const char* name : names) {
+  for (const std::string& name : names) {
     EXPECT_FALSE(file.Open(name)) << name;
     EXPECT_FALSE(file.IsOpen()) << name;
   }
   // A NUL inside the name would otherwise open the file named by its start.
   const std::string path = Write("a.txt", "1");
   EXPECT_FALSE(file.Open(path + std::string(1, '\0') + "junk"));
+  // A file in memory (tmpfs) is a file all the same.
+  const fs::path inMemory = fs::path("/dev/shm") / ("velk-" + std::to_string(::getpid()) + ".txt");
+  if (std::ofstream(inMemory).good()) {
+    EXPECT_TRUE(file.Open(inMemory.string())) << inMemory;
+    file.Close();
+    fs::remove(inMemory);
+  }
+}
+
+TEST_F(PatternFileTest, ReadErrorIsAnInputError) {
+  PatternFile file;
+  ASSERT_NO_FATAL_FAILURE(testing::OpenWithFailingReads(file, Write("a.txt", "12 13\r\n"), directory_.string()));
+  EXPECT_EQ(file.ReadInteger(), 0);
+  ASSERT_TRUE(file.Failed());
+  EXPECT_EQ(file.Error().kind, InputError::Kind::Read);
+  EXPECT_EQ(file.Error().Line, 1);
+  EXPECT_EQ(file.SkipChar(), 26);
 }
 
 #endif

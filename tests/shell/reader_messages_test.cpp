@@ -118,16 +118,6 @@ TEST_F(ReaderMessagesTest, LineFeedsAloneAreNoLineEnds) {
             Rows({{1, kReading}, {4, "elevation = -90"}, {5, "Error at elevation = -90"}, {24, kPrompt}}));
 }
 
-// Reading /proc/self/mem from its first byte fails with EIO: page 0 is
-// never mapped.
-TEST_F(ReaderMessagesTest, AReadErrorEndsTheReadingWithItsLine) {
-  const Screen screen = Compute("/proc/self/mem");
-  EXPECT_EQ(Picture(screen), Rows({{1, kReading},
-                                   {4, "elevation = -90"},
-                                   {5, "Error reading the file at line 1."},
-                                   {24, kPrompt}}));
-}
-
 // The boresight is left below the maximum, so the report refuses the table
 // and the progress lines stay on the screen.
 TEST_F(ReaderMessagesTest, ProgressOfACompleteTable) {

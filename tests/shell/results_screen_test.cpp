@@ -147,6 +147,18 @@ TEST_F(ResultsScreenTest, AMaximumAwayFromTheBoresightIsRefusedOnRow6) {
   EXPECT_EQ(terminal.Shown().CursorRow(), 7);
 }
 
+// A fault of the reading stands on the row below the progress line.
+TEST_F(ResultsScreenTest, AReadErrorIsWrittenBelowTheProgress) {
+  console.SetTextColour(14);
+  console.ClearScreen();
+  console.MoveCursor(1, 4);
+  console.WriteText("elevation = -90");
+  TableError error(TableError::Kind::ReadFailure);
+  error.Line = 1;
+  ReportTableError(console, error, "table.txt");
+  EXPECT_EQ(Picture(terminal.Shown()), Rows({{4, "elevation = -90"}, {5, "Error reading the file at line 1."}}));
+}
+
 TEST_F(ResultsScreenTest, SumsWithoutABoresightSampleAreRefused) {
   PatternSums sums;
   ResetSums(sums);

@@ -14,6 +14,7 @@
 #include <vterm.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -45,11 +46,13 @@ int ColourIndex(const VTermColor& colour, bool foreground) {
   return kRgbColour;
 }
 
-[[noreturn]] void ExecVelk(const std::string& term, const std::vector<std::string>& arguments) {
+[[noreturn]] void ExecVelk(const std::string& term, const std::string& terminfo,
+                           const std::vector<std::string>& arguments) {
   // The fatal-signal tests end it with SIGSEGV and SIGABRT: no core files.
   rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
   setenv("TERM", term.c_str(), 1);
+  if (!terminfo.empty()) setenv("TERMINFO", terminfo.c_str(), 1);
   setenv("LC_ALL", "C.UTF-8", 1);
   std::string binary = VelkBinary();
   std::vector<char*> argv{binary.data()};
@@ -80,7 +83,7 @@ PtySession::PtySession(const SessionOptions& options) : columns_(options.columns
     int slave = dup(slave_);
     close(slave_);
     if (login_tty(slave) != 0) _exit(125);
-    ExecVelk(options.term, options.arguments);
+    ExecVelk(options.term, options.terminfo, options.arguments);
   }
 
   vterm_ = vterm_new(rows_, columns_);
@@ -117,6 +120,23 @@ void PtySession::Type(std::string_view bytes) {
 
 void PtySession::Signal(int signal) { kill(pid_, signal); }
 
+void PtySession::WriteAsAnotherProgram(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(slave_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+void PtySession::SetModes(const termios& modes) { tcsetattr(slave_, TCSANOW, &modes); }
+
+void PtySession::StopOutput() { tcflow(slave_, TCOOFF); }
+
+void PtySession::ResumeOutput() { tcflow(slave_, TCOON); }
+
 void PtySession::Resize(int columns, int rows) {
   Pump(0);
   columns_ = columns;
@@ -136,7 +156,7 @@ void PtySession::Pump(int timeoutMilliseconds) {
     ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) return;
     vterm_input_write(vterm_, buffer, static_cast<size_t>(n));
-    received_.append(buffer, static_cast<size_t>(n));
+    output_.append(buffer, static_cast<size_t>(n));
   }
 }
 
@@ -168,6 +188,38 @@ std::optional<int> PtySession::WaitExit(std::chrono::milliseconds timeout) {
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     Pump(20);
   }
+}
+
+bool PtySession::WaitStopped(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    const pid_t changed = waitpid(pid_, &status, WNOHANG | WUNTRACED);
+    if (changed == pid_ && WIFSTOPPED(status)) return true;
+    if (changed == pid_) status_ = status;  // it ended instead
+    if (status_ || std::chrono::steady_clock::now() >= deadline) return false;
+    Pump(20);
+  }
+}
+
+std::optional<long> PtySession::SystemCall() const {
+  std::FILE* file = std::fopen(("/proc/" + std::to_string(pid_) + "/syscall").c_str(), "r");
+  if (file == nullptr) return std::nullopt;
+  long number = 0;
+  const bool read = std::fscanf(file, "%ld", &number) == 1;
+  std::fclose(file);
+  return read ? std::optional<long>(number) : std::nullopt;
+}
+
+CellView PtySession::Pen() const {
+  VTermState* state = vterm_obtain_state(vterm_);
+  VTermValue bold{}, blink{}, foreground{}, background{};
+  vterm_state_get_penattr(state, VTERM_ATTR_BOLD, &bold);
+  vterm_state_get_penattr(state, VTERM_ATTR_BLINK, &blink);
+  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &foreground);
+  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &background);
+  return CellView{"", ColourIndex(foreground.color, true), ColourIndex(background.color, false), bold.boolean != 0,
+                  blink.boolean != 0};
 }
 
 CellView PtySession::Cell(int column, int row) const {
@@ -223,7 +275,7 @@ DetachedRun RunWithoutTerminal() {
     dup2(err[1], 2);
     close(out[0]);
     close(err[0]);
-    ExecVelk("xterm-256color", {});
+    ExecVelk("xterm-256color", {}, {});
   }
   close(out[1]);
   close(err[1]);

@@ -27,6 +27,7 @@ struct SessionOptions {
   int columns = 80;
   int rows = 25;
   std::string term = "xterm-256color";
+  std::string terminfo = {};  // a folder of compiled entries searched first (TERMINFO), if any
   std::vector<std::string> arguments = {};  // velk's command line
 };
 
@@ -51,6 +52,14 @@ class PtySession {
 
   void Type(std::string_view bytes);
   void Signal(int signal);
+  // What another program on the terminal does meanwhile (a shell while velk
+  // is stopped): writes these bytes to it, or sets its modes.
+  void WriteAsAnotherProgram(std::string_view bytes);
+  void SetModes(const termios& modes);
+  // Flow control on the terminal's output (tcflow): while stopped, every
+  // write to the terminal waits, as when its reader stops reading.
+  void StopOutput();
+  void ResumeOutput();
   // A new window size: the pty's (the child gets SIGWINCH) and the screen's.
   void Resize(int columns, int rows);
 
@@ -64,10 +73,19 @@ class PtySession {
 
   // The child's wait status once it has ended, or nothing by the deadline.
   std::optional<int> WaitExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // Whether the child is stopped (by SIGSTOP, SIGTSTP), by the deadline.
+  bool WaitStopped(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // The number of the system call the child's main thread is in (from
+  // /proc), or nothing where that cannot be read.
+  std::optional<long> SystemCall() const;
 
   std::string RowText(int row) const;  // trailing blanks dropped
   std::string ScreenText() const;      // every row, each ended by '\n'
   CellView Cell(int column, int row) const;  // 1-based
+  // The attributes the next character written would get.
+  CellView Pen() const;
+  // Every byte the child wrote to the terminal so far.
+  const std::string& Output() const { return output_; }
   int CursorColumn() const;
   int CursorRow() const;
   // The modes of the terminal's slave side, as a program on it sees them.
@@ -75,8 +93,6 @@ class PtySession {
   // The modes the terminal had before velk started.
   const termios& ModesAtStart() const { return modesAtStart_; }
   pid_t Pid() const { return pid_; }
-  // Every byte the child has written to the terminal so far.
-  const std::string& Received() const { return received_; }
 
  private:
   void Pump(int timeoutMilliseconds);
@@ -90,7 +106,7 @@ class PtySession {
   int rows_;
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
-  std::string received_;
+  std::string output_;
 };
 
 // Runs velk with standard input from /dev/null and output to pipes.
