@@ -51,29 +51,29 @@ static_assert(console_keys::kShiftPressed == SHIFT_PRESSED && console_keys::kEnh
 // What the console had before the program changed it, kept where the
 // control handler, the exit handlers and a crash can reach it.
 struct SavedConsole {
-  HANDLE input = nullptr;
-  DWORD inputMode = 0;
-  UINT inputCodePage = 0;
-  UINT outputCodePage = 0;
-  std::atomic<bool> saved{false};
-  std::atomic<bool> restored{false};
+  HANDLE Input = nullptr;
+  DWORD InputMode = 0;
+  UINT InputCodePage = 0;
+  UINT OutputCodePage = 0;
+  std::atomic<bool> Saved{false};
+  std::atomic<bool> Restored{false};
 };
 SavedConsole gSaved;
 
 // What the control handler's thread needs to end a busy span's break.
 struct BusyOutput {
-  std::timed_mutex lock;  // held while the program's thread writes to the console
-  HANDLE output = nullptr;
-  bool processed = true;
+  std::timed_mutex Lock;  // held while the program's thread writes to the console
+  HANDLE Output = nullptr;
+  bool Processed = true;
 };
 BusyOutput gOutput;
 
 // Once, from whichever way out comes first; safe on any thread.
 void RestoreConsole() {
-  if (!gSaved.saved || gSaved.restored.exchange(true)) return;
-  SetConsoleMode(gSaved.input, gSaved.inputMode);
-  if (gSaved.inputCodePage != 0) SetConsoleCP(gSaved.inputCodePage);
-  if (gSaved.outputCodePage != 0) SetConsoleOutputCP(gSaved.outputCodePage);
+  if (!gSaved.Saved || gSaved.Restored.exchange(true)) return;
+  SetConsoleMode(gSaved.Input, gSaved.InputMode);
+  if (gSaved.InputCodePage != 0) SetConsoleCP(gSaved.InputCodePage);
+  if (gSaved.OutputCodePage != 0) SetConsoleOutputCP(gSaved.OutputCodePage);
 }
 
 LONG WINAPI RestoreOnCrash(EXCEPTION_POINTERS*) {
@@ -90,18 +90,18 @@ void RestoreOnAbort(int signal) {
 // On the control handler's thread, during a busy span: the program's thread
 // may be in a read that never returns, so the break does not wait for it.
 [[noreturn]] void BreakAtOnce() {
-  std::unique_lock lock(gOutput.lock, std::defer_lock);
+  std::unique_lock lock(gOutput.Lock, std::defer_lock);
   (void)lock.try_lock_for(kOutputWait);
   // At the cursor the last paint left, as the console would have written it.
   DWORD written = 0;
   const std::string mark(kBreakMark);
-  WriteConsoleA(gOutput.output, mark.data(), static_cast<DWORD>(mark.size()), &written, nullptr);
+  WriteConsoleA(gOutput.Output, mark.data(), static_cast<DWORD>(mark.size()), &written, nullptr);
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (gOutput.processed) {
-    WriteConsoleA(gOutput.output, "\r\n", 2, &written, nullptr);
-  } else if (GetConsoleScreenBufferInfo(gOutput.output, &info)) {
+  if (gOutput.Processed) {
+    WriteConsoleA(gOutput.Output, "\r\n", 2, &written, nullptr);
+  } else if (GetConsoleScreenBufferInfo(gOutput.Output, &info)) {
     const COORD next = {0, static_cast<SHORT>(std::min<int>(info.dwCursorPosition.Y + 1, info.dwSize.Y - 1))};
-    SetConsoleCursorPosition(gOutput.output, next);
+    SetConsoleCursorPosition(gOutput.Output, next);
   }
   RestoreConsole();
   // No exit handlers: they would run under the program's thread's feet.
@@ -124,11 +124,11 @@ ConsoleKeyRecord ToKeyRecord(const KEY_EVENT_RECORD& key) {
 WindowsTerminal::WindowsTerminal(void* input, void* output) : input_(input), output_(output) {
   DWORD inputMode = 0;
   GetConsoleMode(input_, &inputMode);
-  gSaved.input = input_;
-  gSaved.inputMode = inputMode;
-  gSaved.inputCodePage = GetConsoleCP();
-  gSaved.outputCodePage = GetConsoleOutputCP();
-  gSaved.saved = true;
+  gSaved.Input = input_;
+  gSaved.InputMode = inputMode;
+  gSaved.InputCodePage = GetConsoleCP();
+  gSaved.OutputCodePage = GetConsoleOutputCP();
+  gSaved.Saved = true;
   ConsoleControlEvents::Install(RestoreConsole);
   std::atexit(RestoreConsole);
   SetUnhandledExceptionFilter(RestoreOnCrash);
@@ -148,8 +148,8 @@ WindowsTerminal::WindowsTerminal(void* input, void* output) : input_(input), out
 
   DWORD outputMode = 0;
   if (GetConsoleMode(output_, &outputMode)) processedOutput_ = (outputMode & ENABLE_PROCESSED_OUTPUT) != 0;
-  gOutput.output = output_;
-  gOutput.processed = processedOutput_;
+  gOutput.Output = output_;
+  gOutput.Processed = processedOutput_;
   // The window is enlarged by the first Show, where it would show the notice.
 }
 
@@ -193,7 +193,7 @@ bool WindowsTerminal::GrowWindow() {
   // The buffer first, since a window may not reach past it.
   const COORD size = {static_cast<SHORT>(std::max<int>(info.dwSize.X, kScreenColumns)),
                       static_cast<SHORT>(std::max<int>(info.dwSize.Y, kScreenRows))};
-  const std::lock_guard lock(gOutput.lock);
+  const std::lock_guard lock(gOutput.Lock);
   if ((size.X != info.dwSize.X || size.Y != info.dwSize.Y) && !SetConsoleScreenBufferSize(output_, size)) return false;
   const int newWidth = std::max(width, kScreenColumns);
   const int newHeight = std::max(height, kScreenRows);
@@ -268,7 +268,7 @@ KeyEvent WindowsTerminal::WaitKey() {
 }
 
 void WindowsTerminal::Beep() {
-  const std::lock_guard lock(gOutput.lock);
+  const std::lock_guard lock(gOutput.Lock);
   DWORD written = 0;
   if (processedOutput_) {
     WriteConsoleA(output_, "\a", 1, &written, nullptr);
@@ -278,7 +278,7 @@ void WindowsTerminal::Beep() {
 }
 
 void WindowsTerminal::ShowSizeNotice(int left, int top, int width, int height) {
-  const std::lock_guard lock(gOutput.lock);
+  const std::lock_guard lock(gOutput.Lock);
   DWORD written = 0;
   for (int row = 0; row < height; ++row) {
     const COORD at = {static_cast<SHORT>(left), static_cast<SHORT>(top + row)};
@@ -317,8 +317,8 @@ bool WindowsTerminal::WaitUntilLargeEnough() {
       // The screen keeps its place in the buffer while it fits there, so
       // that scrolling the window back does not move it; the cursor brings
       // the window back to it.
-      if (!origin_ || noticeShown_ || origin_->column + kScreenColumns > info.dwSize.X ||
-          origin_->row + kScreenRows > info.dwSize.Y) {
+      if (!origin_ || noticeShown_ || origin_->Column + kScreenColumns > info.dwSize.X ||
+          origin_->Row + kScreenRows > info.dwSize.Y) {
         origin_ = Origin{info.srWindow.Left, info.srWindow.Top};
         noticeShown_ = false;
         noticeWidth_ = -1;
@@ -381,8 +381,8 @@ void WindowsTerminal::Paint(const Screen& screen) {
         info.Attributes = cell.Attribute;
       }
     }
-    SMALL_RECT region = {static_cast<SHORT>(origin_->column + left), static_cast<SHORT>(origin_->row + top),
-                         static_cast<SHORT>(origin_->column + right), static_cast<SHORT>(origin_->row + bottom)};
+    SMALL_RECT region = {static_cast<SHORT>(origin_->Column + left), static_cast<SHORT>(origin_->Row + top),
+                         static_cast<SHORT>(origin_->Column + right), static_cast<SHORT>(origin_->Row + bottom)};
     const COORD size = {static_cast<SHORT>(width), static_cast<SHORT>(height)};
     // A write that did not land leaves the record of the console unsure.
     full_ = !WriteConsoleOutputA(output_, cells.data(), size, COORD{0, 0}, &region);
@@ -395,8 +395,8 @@ void WindowsTerminal::Paint(const Screen& screen) {
   if (right >= 0 || cursorColumn != cursorColumn_ || cursorRow != cursorRow_) {
     cursorColumn_ = cursorColumn;
     cursorRow_ = cursorRow;
-    const COORD cursor = {static_cast<SHORT>(origin_->column + cursorColumn),
-                          static_cast<SHORT>(origin_->row + cursorRow)};
+    const COORD cursor = {static_cast<SHORT>(origin_->Column + cursorColumn),
+                          static_cast<SHORT>(origin_->Row + cursorRow)};
     SetConsoleCursorPosition(output_, cursor);
   }
 }
@@ -405,7 +405,7 @@ void WindowsTerminal::Show(const Screen& screen) {
   lastScreen_ = screen;
   TakeControlEvents();
   if (!WaitUntilLargeEnough()) return;
-  const std::lock_guard lock(gOutput.lock);
+  const std::lock_guard lock(gOutput.Lock);
   Paint(screen);
 }
 

@@ -50,8 +50,8 @@ class WindowsTerminal : public Terminal {
 
  private:
   struct Origin {
-    int column = 0;  // of the console buffer, counted from 0
-    int row = 0;
+    int Column = 0;  // of the console buffer, counted from 0
+    int Row = 0;
   };
 
   bool GrowWindow();

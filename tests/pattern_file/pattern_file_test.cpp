@@ -234,7 +234,7 @@ TEST_F(PatternFileTest, ReadErrorIsAnInputError) {
   ASSERT_NO_FATAL_FAILURE(testing::OpenWithFailingReads(file, Write("a.txt", "12 13\r\n"), directory_.string()));
   EXPECT_EQ(file.ReadInteger(), 0);
   ASSERT_TRUE(file.Failed());
-  EXPECT_EQ(file.Error().kind, InputError::Kind::Read);
+  EXPECT_EQ(file.Error().Type, InputError::Kind::Read);
   EXPECT_EQ(file.Error().Line, 1);
   EXPECT_EQ(file.SkipChar(), 26);
 }
