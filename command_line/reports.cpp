@@ -20,13 +20,6 @@ namespace {
 
 constexpr int kTextRows = 22;  // the results screen without its prompt rows
 
-std::string RowText(const Screen& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= screen.Columns(); ++column) text += static_cast<char>(screen.At(column, row).Character);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 // RFC 4180: a field with a comma, a quote or a line end is quoted, its quotes
 // doubled.
 std::string CsvField(const std::string& text) {

@@ -10,12 +10,7 @@
 
 namespace velk::testing {
 
-inline std::string RowText(const Screen& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= screen.Columns(); ++column) text += static_cast<char>(screen.At(column, row).Character);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
+using velk::RowText;
 
 // Every row, trailing blanks removed: compare with a vector of expected rows.
 inline std::vector<std::string> Picture(const Screen& screen) {
