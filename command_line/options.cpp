@@ -4,9 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "analysis/pattern_geometry.h"
 #include "analysis/system_temperature.h"
