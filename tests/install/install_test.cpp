@@ -120,7 +120,8 @@ std::set<std::string> PackageNames(const std::string& depends) {
 
 TEST(Install, DebianPackageHoldsTheSameFilesUnderUsrAndItsVelkRunsFromThere) {
   ScratchFolder folder;
-  // Not the make jobserver of a `make test` above: cpack runs make itself.
+  // cpack runs make for the build's preinstall step; the jobserver of a
+  // `make test` that started these tests is not that make's to use.
   const RunResult built = RunIn(folder.Path(), {"env", "-u", "MAKEFLAGS", "-u", "MFLAGS", VELK_CPACK_COMMAND,
                                                 "--config", (kBuild / "CPackConfig.cmake").string(), "-B",
                                                 (folder.Path() / "package").string()});
