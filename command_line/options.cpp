@@ -10,6 +10,7 @@
 #include "analysis/system_temperature.h"
 #include "numbers/number_format.h"
 #include "numbers/number_syntax.h"
+#include "velk_version.h"
 
 namespace velk {
 
@@ -187,6 +188,6 @@ a usage error.
 )";
 }
 
-const char* VersionText() { return "velk 1.2\n"; }
+const char* VersionText() { return "velk " VELK_VERSION "\n"; }
 
 }  // namespace velk
