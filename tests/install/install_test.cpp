@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "tests/tools/tool_run.h"
+#include "tests/support/posix/run_process.h"
 #include "velk_version.h"
 
 namespace velk::testing {
