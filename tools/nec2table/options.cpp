@@ -3,6 +3,7 @@
 #include "tools/nec2table/options.h"
 
 #include "tools/nec2table/text.h"
+#include "velk_version.h"
 
 namespace velk::nec2table {
 
@@ -26,7 +27,7 @@ const char* const kHelp =
     "table is complete, and never when it is INPUT, a link or not a regular file.\n"
     "Exit status: 0 table written, 1 refused, 2 wrong command line.";
 
-const char* const kVersion = "nec2table (VELK) 1.2";
+const char* const kVersion = "nec2table (VELK) " VELK_VERSION;
 
 namespace {
 
