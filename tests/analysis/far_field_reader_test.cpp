@@ -68,7 +68,7 @@ class Silent final : public ReadingProgress {
 // once, in the first slice.
 TEST_F(FarFieldReaderTest, HandsEverySampleOverInFileOrder) {
   TableLayout layout;
-  layout.gain = [](int e, int a) { return (e == 0 && a == 0) ? 6.0 : -(e * e) / 400.0 - a / 90.0; };
+  layout.Gain = [](int e, int a) { return (e == 0 && a == 0) ? 6.0 : -(e * e) / 400.0 - a / 90.0; };
   PatternFile file;
   ASSERT_TRUE(file.Open(WriteTable("table.txt", TableLines(layout))));
   PatternSums sums;
@@ -82,7 +82,7 @@ TEST_F(FarFieldReaderTest, HandsEverySampleOverInFileOrder) {
     events.push_back("slice " + std::to_string(e));
     if (e == -90) events.push_back("step 2");
     for (int a = 0; a < 360; a += 2) {
-      const std::string row = RowText(a, layout.gain(e, a));
+      const std::string row = RowText(a, layout.Gain(e, a));
       expected.push_back({static_cast<int16_t>(e), static_cast<int16_t>(a),
                           std::strtold(row.c_str() + row.rfind(' '), nullptr)});
     }
@@ -186,7 +186,7 @@ PatternSums ReadSums(const std::string& path) {
 // the reading takes for it.
 TEST_F(FarFieldReaderTest, AwkwardSpellingsReadAsThePlainTable) {
   TableLayout layout = WithStep(1);
-  layout.gain = [](int e, int a) { return e == 0 && a == 0 ? 9.5 : -0.01 * ((a * 37 + e * 11) % 3000); };
+  layout.Gain = [](int e, int a) { return e == 0 && a == 0 ? 9.5 : -0.01 * ((a * 37 + e * 11) % 3000); };
   const std::vector<std::string> plain = TableLines(layout);
 
   using Spell = std::function<std::string(double)>;
@@ -224,7 +224,7 @@ TEST_F(FarFieldReaderTest, AwkwardSpellingsReadAsThePlainTable) {
   int n = 0;
   for (int e = -90; e <= 90; ++e) {
     for (int a = 0; a < 360; ++a, ++n) {
-      const double gain = layout.gain(e, a);
+      const double gain = layout.Gain(e, a);
       std::string row = separators[n % 4] + azimuths[n % 4](a);
       const double values[] = {gain - 3.01, gain - 3.02, gain};
       for (int k = 0; k < 3; ++k) row += separators[(n / 4 + k) % 4] + reals[(n + 3 * k) % std::size(reals)](values[k]);

@@ -31,7 +31,7 @@ class CommandLineTest : public ScratchFolderTest {
     for (const char* name : {"3D.txt", "dipole.txt"}) std::filesystem::copy_file(kExamples / name, directory_ / name);
     // A beam of step 3 at the boresight, and a flat table of 0 dBi.
     TableLayout beam = WithStep(3);
-    beam.gain = [](int e, int a) { return 9.0 - 0.15 * std::abs(e) - 0.05 * std::min(a, 360 - a); };
+    beam.Gain = [](int e, int a) { return 9.0 - 0.15 * std::abs(e) - 0.05 * std::min(a, 360 - a); };
     WriteLines(directory_ / "beam.txt", TableLines(beam));
     WriteLines(directory_ / "flat.txt", TableLines(WithStep(2)));
   }
@@ -45,8 +45,8 @@ class CommandLineTest : public ScratchFolderTest {
   std::vector<std::string> ScreenRows(const std::string& table, const std::string& sky = "200",
                                       const std::string& earth = "1000") {
     const RunResult screen = RunIn(directory_, {ToolPath("compute_file"), table, sky, earth});
-    EXPECT_EQ(screen.status, 0) << screen.err;
-    return SplitLf(screen.out);
+    EXPECT_EQ(screen.Status, 0) << screen.Err;
+    return SplitLf(screen.Out);
   }
 };
 
@@ -67,17 +67,17 @@ std::vector<std::string> CsvFields(const std::string& line) {
 TEST_F(CommandLineTest, OneTableIsRowsOneToTwentyTwoOfItsScreen) {
   for (const char* table : {"3D.txt", "beam.txt"}) {
     const RunResult run = Velk({table});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
     std::vector<std::string> rows = ScreenRows(table);
     rows.resize(22);
-    EXPECT_EQ(run.out, JoinLf(rows)) << table;
+    EXPECT_EQ(run.Out, JoinLf(rows)) << table;
   }
 }
 
 TEST_F(CommandLineTest, SeveralTablesInBlocksAsHeadWritesThem) {
   const RunResult run = Velk({"--sky", "50", "--earth", "290", "beam.txt", "3D.txt"});
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.Status, 0) << run.Err;
   std::vector<std::string> expected;
   for (const char* table : {"beam.txt", "3D.txt"}) {
     std::vector<std::string> rows = ScreenRows(table, "50", "290");
@@ -86,14 +86,14 @@ TEST_F(CommandLineTest, SeveralTablesInBlocksAsHeadWritesThem) {
     expected.insert(expected.end(), rows.begin(), rows.end());
     expected.push_back("");
   }
-  EXPECT_EQ(run.out, JoinLf(expected));
+  EXPECT_EQ(run.Out, JoinLf(expected));
 }
 
 // Every CSV value, rounded as the screen rounds it, is the screen's digits.
 TEST_F(CommandLineTest, CsvValuesRoundToTheScreensDigits) {
   const RunResult run = Velk({"--format", "csv", "3D.txt", "beam.txt"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  const std::vector<std::string> lines = SplitLf(run.out);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::vector<std::string> lines = SplitLf(run.Out);
   ASSERT_EQ(lines.size(), 1u + 2 * 19);
   EXPECT_EQ(lines[0], "table,elevation_deg,average_gain,max_gain_dBi,pattern_K,loss_K,total_K,gt_dBK");
   for (size_t t = 0; t < 2; ++t) {
@@ -117,9 +117,9 @@ TEST_F(CommandLineTest, CsvValuesRoundToTheScreensDigits) {
 
 TEST_F(CommandLineTest, JsonValuesRoundToTheScreensDigits) {
   const RunResult run = Velk({"--format", "json", "--sky", "120", "beam.txt", "missing.txt"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "velk: missing.txt: No such file or directory\n");
-  const nlohmann::json tables = nlohmann::json::parse(run.out);
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "velk: missing.txt: No such file or directory\n");
+  const nlohmann::json tables = nlohmann::json::parse(run.Out);
   ASSERT_EQ(tables.size(), 2u);
   EXPECT_EQ(tables[1], nlohmann::json({{"table", "missing.txt"}, {"error", "No such file or directory"}}));
   const nlohmann::json& beam = tables[0];
@@ -143,15 +143,15 @@ TEST_F(CommandLineTest, JsonValuesRoundToTheScreensDigits) {
 
 TEST_F(CommandLineTest, CompareShowsOneLineATableAtTheChosenElevations) {
   const RunResult text = Velk({"--compare", "--at", "0,30,90", "3D.txt", "beam.txt"});
-  ASSERT_EQ(text.status, 0) << text.err;
-  const std::vector<std::string> lines = SplitLf(text.out);
+  ASSERT_EQ(text.Status, 0) << text.Err;
+  const std::vector<std::string> lines = SplitLf(text.Out);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(Tokens(lines[0]), (std::vector<std::string>{"table", "max_gain_dBi", "average_gain", "loss_K", "total_K_0",
                                                         "gt_dBK_0", "total_K_30", "gt_dBK_30", "total_K_90",
                                                         "gt_dBK_90"}));
   const RunResult csv = Velk({"--compare", "--at", "0,30,90", "--format", "csv", "3D.txt", "beam.txt"});
-  ASSERT_EQ(csv.status, 0) << csv.err;
-  const std::vector<std::string> csvLines = SplitLf(csv.out);
+  ASSERT_EQ(csv.Status, 0) << csv.Err;
+  const std::vector<std::string> csvLines = SplitLf(csv.Out);
   ASSERT_EQ(csvLines.size(), 3u);
   EXPECT_EQ(csvLines[0], "table,max_gain_dBi,average_gain,loss_K,total_K_0,gt_dBK_0,total_K_30,gt_dBK_30,"
                          "total_K_90,gt_dBK_90");
@@ -194,8 +194,8 @@ TEST_F(CommandLineTest, SystemTemperatureOfAWorkedCase) {
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     arguments.push_back("flat.txt");
     const RunResult run = Velk(arguments);
-    ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> lines = SplitLf(run.out);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<std::string> lines = SplitLf(run.Out);
     ASSERT_EQ(lines.size(), 22u);
     const std::vector<std::string> screen = ScreenRows("flat.txt", "290", "290");
     EXPECT_EQ(lines[2], screen[2] + "      system    sys G/T");
@@ -225,22 +225,22 @@ TEST_F(CommandLineTest, UsageErrorsNameTheirOption) {
   };
   for (const Case& c : cases) {
     const RunResult run = Velk(c.arguments);
-    EXPECT_EQ(run.status, 2) << c.message;
-    EXPECT_EQ(run.err, c.message);
-    EXPECT_EQ(run.out, "") << c.message;
+    EXPECT_EQ(run.Status, 2) << c.message;
+    EXPECT_EQ(run.Err, c.message);
+    EXPECT_EQ(run.Out, "") << c.message;
   }
 }
 
 TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
   const RunResult help = Velk({"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.err, "");
-  EXPECT_EQ(help.out.rfind("usage: velk [OPTIONS] TABLE...\n", 0), 0u);
-  EXPECT_LE(SplitLf(help.out).size(), 24u);  // one screen
-  for (const std::string& line : SplitLf(help.out)) EXPECT_LE(line.size(), 80u) << line;
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_EQ(help.Err, "");
+  EXPECT_EQ(help.Out.rfind("usage: velk [OPTIONS] TABLE...\n", 0), 0u);
+  EXPECT_LE(SplitLf(help.Out).size(), 24u);  // one screen
+  for (const std::string& line : SplitLf(help.Out)) EXPECT_LE(line.size(), 80u) << line;
   const RunResult version = Velk({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "velk 1.2\n");
+  EXPECT_EQ(version.Status, 0);
+  EXPECT_EQ(version.Out, "velk 1.2\n");
 }
 
 // The refused tables each say why on standard error, in argument order; the
@@ -254,20 +254,20 @@ TEST_F(CommandLineTest, RefusedTablesAmongGoodOnes) {
   WriteLines(directory_ / "junk.txt", junk);
   std::filesystem::create_directory(directory_ / "folder");
   TableLayout elsewhere = WithStep(3);
-  elsewhere.gain = [](int e, int a) { return e == 3 && a == 0 ? 5.0 : 0.0; };
+  elsewhere.Gain = [](int e, int a) { return e == 3 && a == 0 ? 5.0 : 0.0; };
   WriteLines(directory_ / "elsewhere.txt", TableLines(elsewhere));
 
   const RunResult run =
       Velk({"--format", "csv", "cut.txt", "beam.txt", "junk.txt", "folder", "elsewhere.txt", "flat.txt"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "velk: cut.txt: Error at elevation = -86,  azimuth = 0\n"
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "velk: cut.txt: Error at elevation = -86,  azimuth = 0\n"
                      "velk: junk.txt: Error in line " + std::to_string(RowLine(WithStep(2), 0, 4) + 1) +
                          ": \"x.y\" is not a number.\n"
                          "velk: folder: is a directory\n"
                          "velk: elsewhere.txt: Error:  the maximum gain did not occur at elevation = 0 and "
                          "azimuth = 0.\n");
   const RunResult good = Velk({"--format", "csv", "beam.txt", "flat.txt"});
-  EXPECT_EQ(run.out, good.out);
+  EXPECT_EQ(run.Out, good.Out);
 }
 
 // Names and tokens are written to standard error with their control
@@ -277,8 +277,8 @@ TEST_F(CommandLineTest, ControlCharactersInMessagesAreEscaped) {
   lines[RowLine(WithStep(3), 0, 3)] = "   3  1  2  \x7f\x9b" "2J";
   WriteLines(directory_ / "esc.txt", lines);
   const RunResult run = Velk({"esc.txt", "no\x1b[2Jsuch"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "velk: esc.txt: Error in line " + std::to_string(RowLine(WithStep(3), 0, 3) + 1) +
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "velk: esc.txt: Error in line " + std::to_string(RowLine(WithStep(3), 0, 3) + 1) +
                          ": \"\\x7F\\x9B2J\" is not a number.\n"
                          "velk: no\\x1B[2Jsuch: No such file or directory\n");
 }
@@ -289,29 +289,29 @@ TEST_F(CommandLineTest, ManyTablesKeepTheirOrderWhateverTheJobs) {
   arguments.push_back("--jobs");
   arguments.push_back("1");
   const RunResult one = Velk(arguments);
-  ASSERT_EQ(one.status, 0) << one.err;
+  ASSERT_EQ(one.Status, 0) << one.Err;
   arguments.back() = "7";
   const RunResult seven = Velk(arguments);
-  EXPECT_EQ(seven.out, one.out);
-  EXPECT_EQ(seven.err, "");  // no progress count into a file
-  EXPECT_EQ(SplitLf(one.out).size(), 13u);
+  EXPECT_EQ(seven.Out, one.Out);
+  EXPECT_EQ(seven.Err, "");  // no progress count into a file
+  EXPECT_EQ(SplitLf(one.Out).size(), 13u);
 }
 
 // On a terminal the count of tables done is shown on standard error as the
 // run goes and rubbed out at the end, so that only the output stays.
 TEST_F(CommandLineTest, AProgressCountOnATerminalOnly) {
   e2e::SessionOptions options;
-  options.workingDirectory = directory_.string();
-  options.arguments = {"--compare", "--jobs", "2", "3D.txt", "beam.txt", "flat.txt"};
+  options.WorkingDirectory = directory_.string();
+  options.Arguments = {"--compare", "--jobs", "2", "3D.txt", "beam.txt", "flat.txt"};
   e2e::PtySession session(options);
   const std::optional<int> status = session.WaitExit(std::chrono::seconds(30));
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(WEXITSTATUS(*status), 0);
   EXPECT_NE(session.Output().find("3/3 tables"), std::string::npos) << session.Output();
-  const RunResult piped = Velk(options.arguments);
+  const RunResult piped = Velk(options.Arguments);
   std::string shown;
   for (int row = 1; row <= 4; ++row) shown += session.RowText(row) + "\n";
-  EXPECT_EQ(shown, piped.out);
+  EXPECT_EQ(shown, piped.Out);
   EXPECT_EQ(session.RowText(5), "");
 }
 
@@ -321,16 +321,16 @@ TEST_F(CommandLineTest, AProgressCountOnATerminalOnly) {
 TEST_F(CommandLineTest, TheChartPlotsTheComputedValues) {
   const RunResult run = Velk({"--svg", "chart.svg", "--noise-figure", "0.5", "--format", "csv", "3D.txt", "beam.txt",
                               "missing.txt"});
-  EXPECT_EQ(run.status, 1);
-  ASSERT_TRUE(std::filesystem::exists(directory_ / "chart.svg")) << run.err;
-  EXPECT_EQ(RunIn(directory_, {"xmllint", "--noout", "chart.svg"}).status, 0);
+  EXPECT_EQ(run.Status, 1);
+  ASSERT_TRUE(std::filesystem::exists(directory_ / "chart.svg")) << run.Err;
+  EXPECT_EQ(RunIn(directory_, {"xmllint", "--noout", "chart.svg"}).Status, 0);
   const RunResult render = RunIn(directory_, {"rsvg-convert", "-o", "chart.png", "chart.svg"});
-  EXPECT_EQ(render.status, 0) << render.err;
+  EXPECT_EQ(render.Status, 0) << render.Err;
   EXPECT_GT(std::filesystem::file_size(directory_ / "chart.png"), 1000u);
 
   // The CSV's total temperature and system G/T of each table, in row order.
   std::map<std::string, std::vector<std::string>> total, gainOverTemperature;
-  for (const std::string& line : SplitLf(run.out)) {
+  for (const std::string& line : SplitLf(run.Out)) {
     const std::vector<std::string> f = CsvFields(line);
     if (f[0] == "table") continue;
     total[f[0]].push_back(f[6]);
@@ -383,8 +383,8 @@ TEST_F(CommandLineTest, TheChartPlotsTheComputedValues) {
 TEST_F(CommandLineTest, AChartThatCannotBeWrittenLeavesNothing) {
   std::filesystem::create_directory(directory_ / "charts");
   const RunResult run = Velk({"--svg", "charts", "3D.txt"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "velk: charts: Is a directory\n");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "velk: charts: Is a directory\n");
   EXPECT_EQ(Listing(directory_), (std::set<std::string>{"3D.txt", "beam.txt", "charts", "dipole.txt", "flat.txt"}));
 }
 

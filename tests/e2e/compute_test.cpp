@@ -38,7 +38,7 @@ class ComputeOnTerminal : public MenuSessionTest {
 TEST_F(ComputeOnTerminal, ShowsTheResultsScreenThenReturnsToTheMenu) {
   // A beam at elevation 0, azimuth 0, falling off in every direction.
   testing::TableLayout layout = testing::WithStep(2);
-  layout.gain = [](int e, int a) { return 12.0 - 0.2 * std::abs(e) - 0.1 * std::min(a, 360 - a); };
+  layout.Gain = [](int e, int a) { return 12.0 - 0.2 * std::abs(e) - 0.1 * std::min(a, 360 - a); };
   const std::filesystem::path table = directory_ / "3D.txt";
   testing::WriteLines(table, testing::TableLines(layout));
 
@@ -55,10 +55,10 @@ TEST_F(ComputeOnTerminal, ShowsTheResultsScreenThenReturnsToTheMenu) {
     if (row == 23) continue;
     const int expected = row == 10 ? kXtermLightRed : kXtermYellow;
     for (int column : {1, 3, 9, 40, 51}) {
-      if (session_->Cell(column, row).text == " " && row < 4) continue;
-      EXPECT_EQ(session_->Cell(column, row).foreground, expected) << column << "," << row;
+      if (session_->Cell(column, row).Text == " " && row < 4) continue;
+      EXPECT_EQ(session_->Cell(column, row).Foreground, expected) << column << "," << row;
     }
-    EXPECT_EQ(session_->Cell(80, row).background, kXtermBlack) << row;
+    EXPECT_EQ(session_->Cell(80, row).Background, kXtermBlack) << row;
   }
   EXPECT_EQ(session_->CursorColumn(), 27);
   EXPECT_EQ(session_->CursorRow(), 24);
@@ -78,9 +78,9 @@ TEST_F(ComputeOnTerminal, AMissingFileShowsTheFileNotFoundLines) {
   EXPECT_EQ(session_->RowText(3), "\"3D.txt\" file not found.");
   EXPECT_EQ(session_->RowText(4), "");
   EXPECT_EQ(session_->RowText(5), "Only 8+3 DOS filenames can be used.");
-  EXPECT_EQ(session_->Cell(1, 3).foreground, kXtermYellow);
-  EXPECT_EQ(session_->Cell(1, 5).foreground, kXtermLightRed);
-  EXPECT_EQ(session_->Cell(1, 24).foreground, kXtermYellow);
+  EXPECT_EQ(session_->Cell(1, 3).Foreground, kXtermYellow);
+  EXPECT_EQ(session_->Cell(1, 5).Foreground, kXtermLightRed);
+  EXPECT_EQ(session_->Cell(1, 24).Foreground, kXtermYellow);
 
   session_->Type("\r");
   EXPECT_TRUE(session_->WaitForRow(24, kMenuPrompt)) << session_->ScreenText();

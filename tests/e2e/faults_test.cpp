@@ -140,7 +140,7 @@ TEST_F(FaultsTest, KeysTypedDuringAComputeAreReadAfterIt) {
 
 TEST_F(FaultsTest, ShrinkingAndGrowingOverTheResultsScreenRepaintsIt) {
   testing::TableLayout layout = testing::WithStep(3);
-  layout.gain = [](int e, int a) { return 8.0 - 0.1 * std::abs(e) - 0.05 * std::min(a, 360 - a); };
+  layout.Gain = [](int e, int a) { return 8.0 - 0.1 * std::abs(e) - 0.05 * std::min(a, 360 - a); };
   testing::WriteLines(directory_ / "3D.txt", testing::TableLines(layout));
   StartAtMenu();
   session_->Type("4");

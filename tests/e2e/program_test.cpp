@@ -100,28 +100,28 @@ TEST_F(ProgramTest, HelpPageThenMenuInTheirColours) {
   EXPECT_EQ(session_->RowText(2), "VELK 1.2   (April 23, 2006)");
   for (int column : {1, 10}) {
     CellView cell = session_->Cell(column, 2);
-    EXPECT_EQ(cell.foreground, kXtermLightGreen) << column;
-    EXPECT_EQ(cell.background, kXtermBlack) << column;
-    EXPECT_FALSE(cell.bold);
-    EXPECT_FALSE(cell.blink);
+    EXPECT_EQ(cell.Foreground, kXtermLightGreen) << column;
+    EXPECT_EQ(cell.Background, kXtermBlack) << column;
+    EXPECT_FALSE(cell.Bold);
+    EXPECT_FALSE(cell.Blink);
   }
-  EXPECT_EQ(session_->Cell(1, 24).foreground, kXtermLightGreen);
+  EXPECT_EQ(session_->Cell(1, 24).Foreground, kXtermLightGreen);
   EXPECT_EQ(session_->CursorColumn(), 27);
   EXPECT_EQ(session_->CursorRow(), 24);
 
   session_->Type("x");
   ASSERT_TRUE(session_->WaitForRow(24, kMenuPrompt));
   EXPECT_EQ(session_->ScreenText(), kMenuPicture);
-  EXPECT_EQ(session_->Cell(1, 2).foreground, kXtermLightCyan);
-  EXPECT_EQ(session_->Cell(31, 12).foreground, kXtermLightCyan);
-  EXPECT_EQ(session_->Cell(1, 24).foreground, kXtermLightCyan);
-  EXPECT_EQ(session_->Cell(44, 12).text, " ");
-  EXPECT_EQ(session_->Cell(45, 12).text, "O");
-  EXPECT_EQ(session_->Cell(45, 12).foreground, kXtermLightRed);
-  EXPECT_EQ(session_->Cell(79, 12).foreground, kXtermLightRed);
+  EXPECT_EQ(session_->Cell(1, 2).Foreground, kXtermLightCyan);
+  EXPECT_EQ(session_->Cell(31, 12).Foreground, kXtermLightCyan);
+  EXPECT_EQ(session_->Cell(1, 24).Foreground, kXtermLightCyan);
+  EXPECT_EQ(session_->Cell(44, 12).Text, " ");
+  EXPECT_EQ(session_->Cell(45, 12).Text, "O");
+  EXPECT_EQ(session_->Cell(45, 12).Foreground, kXtermLightRed);
+  EXPECT_EQ(session_->Cell(79, 12).Foreground, kXtermLightRed);
   // Blank cells too are black, not the terminal's own background.
   for (auto [column, row] : {std::pair{80, 1}, {60, 13}, {80, 25}}) {
-    EXPECT_EQ(session_->Cell(column, row).background, kXtermBlack) << column << "," << row;
+    EXPECT_EQ(session_->Cell(column, row).Background, kXtermBlack) << column << "," << row;
   }
   EXPECT_TRUE(CursorAt(26, 24));
 }
@@ -248,7 +248,7 @@ TEST_F(ProgramTest, EndingSignalsRestoreTheTerminal) {
                          SIGIO,   SIGPIPE, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
   for (int signal : signals) {
     SCOPED_TRACE(strsignal(signal));
-    session_ = std::make_unique<PtySession>(SessionOptions{.workingDirectory = "/tmp"});
+    session_ = std::make_unique<PtySession>(SessionOptions{.WorkingDirectory = "/tmp"});
     ReachMenu();
     ASSERT_FALSE(SameModes(session_->Modes(), before_));  // raw while it runs
     session_->Signal(signal);
@@ -259,7 +259,7 @@ TEST_F(ProgramTest, EndingSignalsRestoreTheTerminal) {
     EXPECT_EQ(session_->ScreenText(), kMenuPicture);
     EXPECT_TRUE(SameModes(session_->Modes(), before_));
     // The menu's light cyan is not left on for what the shell writes next.
-    EXPECT_EQ(session_->Pen().foreground, kDefaultColour);
+    EXPECT_EQ(session_->Pen().Foreground, kDefaultColour);
   }
 }
 
@@ -275,7 +275,7 @@ TEST_F(ProgramTest, WaysOutDoNotWaitOnAStoppedOutput) {
   const Case cases[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGUSR1", SIGUSR1}, {"the break key", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    session_ = std::make_unique<PtySession>(SessionOptions{.workingDirectory = "/tmp"});
+    session_ = std::make_unique<PtySession>(SessionOptions{.WorkingDirectory = "/tmp"});
     ReachMenu();
     session_->StopOutput();
     if (c.signal != 0) {
@@ -340,21 +340,21 @@ TEST(OtherTerminals, ColoursAsTheEntryHasThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
-    PtySession session(SessionOptions{.workingDirectory = "/tmp", .term = c.term});
+    PtySession session(SessionOptions{.WorkingDirectory = "/tmp", .Term = c.term});
     ASSERT_TRUE(session.WaitForRow(24, kHelpPrompt)) << session.ScreenText();
-    EXPECT_EQ(session.Cell(1, 2).foreground, c.title);
-    EXPECT_TRUE(session.Cell(1, 2).bold);
+    EXPECT_EQ(session.Cell(1, 2).Foreground, c.title);
+    EXPECT_TRUE(session.Cell(1, 2).Bold);
     session.Type("x");
     ASSERT_TRUE(session.WaitForRow(24, kMenuPrompt));
     EXPECT_EQ(session.ScreenText(), kMenuPicture);
     CellView menu = session.Cell(1, 10);
     CellView note = session.Cell(45, 12);
-    EXPECT_EQ(menu.foreground, c.menu);
-    EXPECT_TRUE(menu.bold);
-    EXPECT_EQ(menu.background, c.background);
-    EXPECT_EQ(note.foreground, c.note);
-    EXPECT_TRUE(note.bold);
-    EXPECT_EQ(session.Cell(80, 25).background, c.background);
+    EXPECT_EQ(menu.Foreground, c.menu);
+    EXPECT_TRUE(menu.Bold);
+    EXPECT_EQ(menu.Background, c.background);
+    EXPECT_EQ(note.Foreground, c.note);
+    EXPECT_TRUE(note.Bold);
+    EXPECT_EQ(session.Cell(80, 25).Background, c.background);
     session.Type("6");
     std::optional<int> status = session.WaitExit();
     ASSERT_TRUE(status.has_value());
@@ -383,7 +383,7 @@ TEST_F(RefusedTerminals, ThoseThatCannotShowTheScreens) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
-    PtySession session(SessionOptions{.workingDirectory = "/tmp", .term = c.term, .terminfo = directory_.string()});
+    PtySession session(SessionOptions{.WorkingDirectory = "/tmp", .Term = c.term, .Terminfo = directory_.string()});
     std::optional<int> status = session.WaitExit();
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFEXITED(*status));
@@ -405,7 +405,7 @@ TEST_F(ProgramTest, SmallTerminalShowsNoticeAndGrowingBackRepaints) {
       << session_->ScreenText();
   session_->Resize(80, 25);
   ASSERT_TRUE(session_->WaitFor([&] { return session_->ScreenText() == kMenuPicture; })) << session_->ScreenText();
-  EXPECT_EQ(session_->Cell(45, 12).foreground, kXtermLightRed);
+  EXPECT_EQ(session_->Cell(45, 12).Foreground, kXtermLightRed);
   EXPECT_TRUE(CursorAt(26, 24));
   // Asked once for each resize to a size too small, keeping a height that is large enough.
   EXPECT_EQ(Occurrences(session_->Output(), "\x1b[8;25;80t"), 1);
@@ -441,7 +441,7 @@ TEST_F(ProgramTest, BreakWhileTheTerminalIsTooSmall) {
 }
 
 TEST(SmallTerminal, StartsWithTheNoticeAndWaits) {
-  PtySession session(SessionOptions{.workingDirectory = "/tmp", .columns = 60, .rows = 20});
+  PtySession session(SessionOptions{.WorkingDirectory = "/tmp", .Columns = 60, .Rows = 20});
   ASSERT_TRUE(session.WaitForRow(1, kNoticeLines[0])) << session.ScreenText();
   EXPECT_EQ(session.RowText(2), kNoticeLines[1]);
   // Dropped: were it kept, it would take the help page away.
@@ -463,10 +463,10 @@ TEST(SmallTerminal, StartsWithTheNoticeAndWaits) {
 
 TEST(NotATerminal, RefusesWithOneLine) {
   DetachedRun run = RunWithoutTerminal();
-  EXPECT_TRUE(WIFEXITED(run.status));
-  EXPECT_EQ(WEXITSTATUS(run.status), 1);
-  EXPECT_EQ(run.errors, "velk: needs an interactive terminal of at least 80 x 25 characters\n");
-  EXPECT_EQ(run.output, "");
+  EXPECT_TRUE(WIFEXITED(run.Status));
+  EXPECT_EQ(WEXITSTATUS(run.Status), 1);
+  EXPECT_EQ(run.Errors, "velk: needs an interactive terminal of at least 80 x 25 characters\n");
+  EXPECT_EQ(run.Output, "");
 }
 
 }  // namespace

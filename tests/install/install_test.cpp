@@ -56,7 +56,7 @@ TEST(Install, PutsTheProgramsTheManualPagesTheReadmeAndTheExamplesUnderThePrefix
   ScratchFolder prefix;
   const RunResult install =
       RunIn(prefix.Path(), {VELK_CMAKE_COMMAND, "--install", kBuild.string(), "--prefix", prefix.Path().string()});
-  ASSERT_EQ(install.status, 0) << install.err;
+  ASSERT_EQ(install.Status, 0) << install.Err;
 
   const std::map<std::string, fs::path> expected = ExpectedFiles();
   EXPECT_EQ(FilesBelow(prefix.Path()), Prefixed("", expected));
@@ -82,16 +82,16 @@ TEST(Install, ManualPagesRenderWithoutWarningsAndNameEveryOptionOfTheirProgram) 
     // break or adjust at this width.
     const RunResult shown = RunIn(folder.Path(), {"env", "MANWIDTH=80", "LC_ALL=C.UTF-8", "man", "--warnings=w", "-l",
                                                   (kSource / "man" / page.Page).string()});
-    EXPECT_EQ(shown.status, 0);
-    EXPECT_EQ(shown.err, "");
+    EXPECT_EQ(shown.Status, 0);
+    EXPECT_EQ(shown.Err, "");
     // A word hyphenated at a line end is put together again.
-    const std::string text = std::regex_replace(shown.out, std::regex("\u2010\n *"), "");
+    const std::string text = std::regex_replace(shown.Out, std::regex("\u2010\n *"), "");
 
     const RunResult help = RunIn(folder.Path(), {page.Program.string(), "--help"});
-    ASSERT_EQ(help.status, 0);
+    ASSERT_EQ(help.Status, 0);
     const std::regex option("--[a-z][a-z-]*");
     std::set<std::string> missing;
-    for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), option); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(help.Out.begin(), help.Out.end(), option); it != std::sregex_iterator(); ++it) {
       if (!std::regex_search(text, std::regex(it->str() + "(?![a-z-])"))) missing.insert(it->str());
     }
     EXPECT_THAT(missing, ::testing::IsEmpty());
@@ -103,7 +103,7 @@ std::map<std::string, std::string> ControlFields(const fs::path& folder, const f
   const RunResult fields =
       RunIn(folder, {"dpkg-deb", "--field", package.string(), "Package", "Version", "Depends", "Suggests"});
   std::map<std::string, std::string> values;
-  for (const std::string& line : SplitLf(fields.out)) {
+  for (const std::string& line : SplitLf(fields.Out)) {
     const size_t colon = line.find(": ");
     if (colon != std::string::npos) values[line.substr(0, colon)] = line.substr(colon + 2);
   }
@@ -125,9 +125,9 @@ TEST(Install, DebianPackageHoldsTheSameFilesUnderUsrAndItsVelkRunsFromThere) {
   const RunResult built = RunIn(folder.Path(), {"env", "-u", "MAKEFLAGS", "-u", "MFLAGS", VELK_CPACK_COMMAND,
                                                 "--config", (kBuild / "CPackConfig.cmake").string(), "-B",
                                                 (folder.Path() / "package").string()});
-  ASSERT_EQ(built.status, 0) << built.out << built.err;
+  ASSERT_EQ(built.Status, 0) << built.Out << built.Err;
   const fs::path package = folder.Path() / "package" / ("velk_" VELK_VERSION "_amd64.deb");
-  ASSERT_TRUE(fs::is_regular_file(package)) << built.out;
+  ASSERT_TRUE(fs::is_regular_file(package)) << built.Out;
 
   std::map<std::string, std::string> fields = ControlFields(folder.Path(), package);
   EXPECT_EQ(fields["Package"], "velk");
@@ -138,7 +138,7 @@ TEST(Install, DebianPackageHoldsTheSameFilesUnderUsrAndItsVelkRunsFromThere) {
       << fields["Depends"];
 
   const fs::path root = folder.Path() / "root";
-  ASSERT_EQ(RunIn(folder.Path(), {"dpkg", "-x", package.string(), root.string()}).status, 0);
+  ASSERT_EQ(RunIn(folder.Path(), {"dpkg", "-x", package.string(), root.string()}).Status, 0);
   const std::map<std::string, fs::path> expected = ExpectedFiles();
   EXPECT_EQ(FilesBelow(root), Prefixed("usr/", expected));
   // The programs are stripped; every other file is a copy.
@@ -148,9 +148,9 @@ TEST(Install, DebianPackageHoldsTheSameFilesUnderUsrAndItsVelkRunsFromThere) {
   }
 
   const RunResult version = RunIn(folder.Path(), {(root / "usr/bin/velk").string(), "--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "velk " VELK_VERSION "\n");
-  EXPECT_EQ(version.err, "");
+  EXPECT_EQ(version.Status, 0);
+  EXPECT_EQ(version.Out, "velk " VELK_VERSION "\n");
+  EXPECT_EQ(version.Err, "");
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST_F(ReaderMessagesTest, LineFeedsAloneAreNoLineEnds) {
 TEST_F(ReaderMessagesTest, ProgressOfACompleteTable) {
   for (int step : {1, 2, 3}) {
     TableLayout layout = WithStep(step);
-    layout.gain = [](int e, int a) { return e == 6 && a == 0 ? 1.0 : 0.0; };
+    layout.Gain = [](int e, int a) { return e == 6 && a == 0 ? 1.0 : 0.0; };
     const Screen screen = Compute(Write("table.txt", TableLines(layout)));
     EXPECT_EQ(Picture(screen),
               Rows({{1, kReading},
@@ -137,7 +137,7 @@ TEST_F(ReaderMessagesTest, ProgressOfACompleteTable) {
 
 TEST_F(ReaderMessagesTest, TablesThatDifferOnlyInWhatIsNotReadGiveTheSameScreen) {
   TableLayout plain;
-  plain.gain = [](int e, int a) { return e == 0 && a == 0 ? 2.5 : -0.01 * (e < 0 ? -e : e) - 0.001 * a; };
+  plain.Gain = [](int e, int a) { return e == 0 && a == 0 ? 2.5 : -0.01 * (e < 0 ? -e : e) - 0.001 * a; };
   const Screen expected = Compute(Write("plain.txt", TableLines(plain)));
   ASSERT_EQ(RowText(expected, 1).substr(0, 15), "average gain = ");
 
@@ -149,7 +149,7 @@ TEST_F(ReaderMessagesTest, TablesThatDifferOnlyInWhatIsNotReadGiveTheSameScreen)
       {"extra columns after the gain",
        [&] {
          TableLayout layout = plain;
-         layout.rowTail = "    -7.50  123.4 more text";
+         layout.RowTail = "    -7.50  123.4 more text";
          return TableLines(layout);
        }},
       {"text after the last slice",
@@ -179,7 +179,7 @@ TEST_F(ReaderMessagesTest, TablesThatDifferOnlyInWhatIsNotReadGiveTheSameScreen)
       {"the second row's azimuth written as 65538 (2 in 16 bits)",
        [&] {
          std::vector<std::string> lines = TableLines(plain);
-         lines[RowLine(plain, -90, 2)] = RowText(65538, plain.gain(-90, 2));
+         lines[RowLine(plain, -90, 2)] = RowText(65538, plain.Gain(-90, 2));
          return lines;
        }},
       {"the elevation 0 written as 65536 (0 in 16 bits)",

@@ -191,7 +191,7 @@ TEST_F(ResultsScreenTest, EqualSkyAndEarthOf290) {
 
 TEST_F(ResultsScreenTest, AGainBeyondTheExtendedRangeLeavesTheScreenComplete) {
   TableLayout layout = WithStep(3);
-  layout.gain = [](int e, int a) { return e == 0 && a == 0 ? 50000.0 : 0.0; };
+  layout.Gain = [](int e, int a) { return e == 0 && a == 0 ? 50000.0 : 0.0; };
   const Screen screen = Compute(Write("huge.txt", TableLines(layout)));
   std::vector<std::string> expected = {
       "average gain =    INF  (  INF dBi),   maximum gain =    INF  (  INF dBi)",

@@ -233,7 +233,7 @@ class Nec2TableTest : public ::testing::Test {
   std::vector<std::string> RunNecOn(const std::string& deck) {
     WriteText(folder_.Path() / "deck.nec", deck);
     RunResult nec = RunIn(folder_.Path(), {"nec2c", "-i", "deck.nec", "-o", "out.txt"});
-    EXPECT_EQ(nec.status, 0) << "nec2c failed (scripts/install-deps installs it): " << nec.err;
+    EXPECT_EQ(nec.Status, 0) << "nec2c failed (scripts/install-deps installs it): " << nec.Err;
     return SplitLf(ReadText(folder_.Path() / "out.txt"));
   }
   std::vector<std::string> RunNec(const std::string& patternCards) { return RunNecOn(DipoleDeck(patternCards)); }
@@ -257,10 +257,10 @@ class Nec2TableTest : public ::testing::Test {
     if (!windows.empty()) {
       windows.insert(windows.end(), args.begin(), args.end());
       RunResult win = RunIn(twin.Path(), windows);
-      EXPECT_EQ(win.status, run.status) << "nec2table.exe: " << win.err;
+      EXPECT_EQ(win.Status, run.Status) << "nec2table.exe: " << win.Err;
       if (sameMessages) {
-        EXPECT_EQ(WithoutCr(win.out), run.out) << "nec2table.exe";
-        EXPECT_EQ(WithoutCr(win.err), run.err) << "nec2table.exe";
+        EXPECT_EQ(WithoutCr(win.Out), run.Out) << "nec2table.exe";
+        EXPECT_EQ(WithoutCr(win.Err), run.Err) << "nec2table.exe";
       }
       EXPECT_EQ(DifferingFiles(FilesAndFolders(folder_.Path()), FilesAndFolders(twin.Path())), "")
           << "nec2table.exe left other files";
@@ -278,8 +278,8 @@ class Nec2TableTest : public ::testing::Test {
 TEST_F(Nec2TableTest, WritesTheWholeSphereInSlicesOfRisingElevation) {
   std::vector<std::string> nec = RunNec(kFullSphereStep3);
   RunResult run = Convert();
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, Summary("144 MHz", WrittenTable()));
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Err, Summary("144 MHz", WrittenTable()));
   EXPECT_EQ(Listing(folder_.Path()), (std::set<std::string>{"deck.nec", "out.txt", "table.txt"}));
 
   std::vector<std::string> table;
@@ -405,12 +405,12 @@ TEST_F(Nec2TableTest, ConvertsThePatternThatIsAskedFor) {
       WriteText(folder_.Path() / "out.txt", JoinLf(nec));
     }
     RunResult run = Convert(c.args);
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.Status, 0);
     TableFacts table = WrittenTable();
     EXPECT_EQ(table.step, c.step);
     std::string expected = c.averageWarning ? AverageWarning(table, "warning: ") : "";
     if (!c.quiet) expected += Summary(c.frequency, table);
-    EXPECT_EQ(run.err, expected);
+    EXPECT_EQ(run.Err, expected);
     std::vector<std::string> lines;
     ASSERT_TRUE(SplitCrLf(ReadText(folder_.Path() / "table.txt"), lines));
     EXPECT_EQ(lines.size(), 9u + (180u / c.step + 1) * (360u / c.step + 4));
@@ -662,9 +662,9 @@ TEST_F(Nec2TableTest, RefusesUnusableOutputAndWritesNothing) {
     std::vector<std::string> args = c.options;
     args.insert(args.end(), {"out.txt", "table.txt"});
     RunResult run = Convert(args);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(MatchesWithAngles(run.err, expected)) << run.err << "is not\n" << expected;
-    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(MatchesWithAngles(run.Err, expected)) << run.Err << "is not\n" << expected;
+    EXPECT_EQ(run.Out, "");
     EXPECT_EQ(Listing(folder_.Path()), (std::set<std::string>{"deck.nec", "out.txt"}));
   }
 }
@@ -672,14 +672,14 @@ TEST_F(Nec2TableTest, RefusesUnusableOutputAndWritesNothing) {
 TEST_F(Nec2TableTest, StrictRefusesAnAverageGainOffOne) {
   RunNecOn(Fixture("coarse_dipole.nec"));
   RunResult run = Convert({"--quiet", "out.txt", "table.txt"});
-  ASSERT_EQ(run.status, 0);
-  std::string warned = run.err;
+  ASSERT_EQ(run.Status, 0);
+  std::string warned = run.Err;
   TableFacts table = WrittenTable();
   std::filesystem::remove(folder_.Path() / "table.txt");
 
   run = Convert({"--strict", "out.txt", "table.txt"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, AverageWarning(table, ""));
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, AverageWarning(table, ""));
   EXPECT_EQ(warned, AverageWarning(table, "warning: "));
   EXPECT_EQ(Listing(folder_.Path()), (std::set<std::string>{"deck.nec", "out.txt"}));
 }
@@ -688,17 +688,17 @@ TEST_F(Nec2TableTest, TheAdvisedGmCardTurnsTheMaximumOntoTheBoresight) {
   std::string deck = Fixture("tilted_yagi.nec");
   RunNecOn(deck);
   RunResult refused = Convert();
-  ASSERT_EQ(refused.status, 1);
+  ASSERT_EQ(refused.Status, 1);
   std::smatch card;
-  ASSERT_TRUE(std::regex_search(refused.err, card, std::regex("GM 0 0 [-0-9. ]+ 0 0 0 0"))) << refused.err;
+  ASSERT_TRUE(std::regex_search(refused.Err, card, std::regex("GM 0 0 [-0-9. ]+ 0 0 0 0"))) << refused.Err;
 
   size_t ge = deck.find("\nGE ");
   ASSERT_NE(ge, std::string::npos);
   deck.insert(ge + 1, card.str() + "\n");
   RunNecOn(deck);
   RunResult run = Convert();
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, Summary("144 MHz", WrittenTable()));
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, Summary("144 MHz", WrittenTable()));
 }
 
 TEST_F(Nec2TableTest, ARefusedRunLeavesAnOlderTableAlone) {
@@ -707,7 +707,7 @@ TEST_F(Nec2TableTest, ARefusedRunLeavesAnOlderTableAlone) {
   WriteText(folder_.Path() / "out.txt", JoinLf(nec));
   WriteText(folder_.Path() / "table.txt", "older table\r\n");
   RunResult run = Convert();
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(ReadText(folder_.Path() / "table.txt"), "older table\r\n");
   EXPECT_EQ(Listing(folder_.Path()), (std::set<std::string>{"deck.nec", "out.txt", "table.txt"}));
 }
@@ -740,18 +740,18 @@ TEST_F(Nec2TableTest, CommandLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RunResult run = Convert(c.args);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.Status, c.status);
+    EXPECT_EQ(run.Out, c.out);
+    EXPECT_EQ(run.Err, c.err);
     EXPECT_EQ(Listing(folder_.Path()), (std::set<std::string>{"deck.nec", "out.txt"}));
   }
 }
 
 TEST_F(Nec2TableTest, HelpFitsAScreen) {
   RunResult run = Convert({"--help"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
-  std::vector<std::string> lines = SplitLf(run.out);
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Err, "");
+  std::vector<std::string> lines = SplitLf(run.Out);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], kUsage);
   EXPECT_LE(lines.size(), 24u);
@@ -835,8 +835,8 @@ TEST_F(Nec2TableTest, RefusesOutputThatIsNotATableToReplace) {
     std::map<std::string, Entry> before = Snapshot(folder_.Path());
     RunResult run = c.windows ? Convert(c.args, c.ownMessage)
                               : RunIn(folder_.Path(), {ToolPath("nec2table"), c.args[0], c.args[1]});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, c.message + "\n");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, c.message + "\n");
     EXPECT_TRUE(Snapshot(folder_.Path()) == before) << "the folder changed";
   }
 }
@@ -847,14 +847,14 @@ TEST_F(Nec2TableTest, AFailedWriteRemovesItsTemporaryFileAndKeepsTheOlderTable) 
   std::map<std::string, Entry> before = Snapshot(folder_.Path());
   // The table is 900 KB; the limit stops it part of the way.
   RunResult run = RunIn(folder_.Path(), {ToolPath("nec2table"), "out.txt", "table.txt"}, 100000);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "nec2table: table.txt: File too large\n");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "nec2table: table.txt: File too large\n");
   EXPECT_TRUE(Snapshot(folder_.Path()) == before) << "the folder changed";
 }
 
 TEST_F(Nec2TableTest, ReplacesATableKeepingItsPermissions) {
   RunNec(kFullSphereStep3);
-  ASSERT_EQ(Convert({"--quiet", "out.txt", "new.txt"}).status, 0);
+  ASSERT_EQ(Convert({"--quiet", "out.txt", "new.txt"}).Status, 0);
   const std::string table = ReadText(folder_.Path() / "new.txt");
   const std::string longest(255, 'n');
   struct Case {
@@ -876,8 +876,8 @@ TEST_F(Nec2TableTest, ReplacesATableKeepingItsPermissions) {
     std::filesystem::remove(folder_.Path() / c.output);
     if (c.mode != 0) Older(folder_.Path() / c.output, c.mode);
     RunResult run = Convert({"--quiet", "--", "out.txt", c.output});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
     EXPECT_TRUE(ReadText(folder_.Path() / c.output) == table);
     struct stat info;
     ASSERT_EQ(stat((folder_.Path() / c.output).c_str(), &info), 0);
@@ -895,7 +895,7 @@ TEST_F(Nec2TableTest, TheSuperuserGivesAReplacedTableBackToItsOwner) {
   Older(folder_.Path() / "table.txt", 0640);
   ASSERT_EQ(chown((folder_.Path() / "table.txt").c_str(), 65534, 65534), 0);
   RunResult run = RunIn(folder_.Path(), {ToolPath("nec2table"), "--quiet", "out.txt", "table.txt"});
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.Status, 0) << run.Err;
   struct stat info;
   ASSERT_EQ(stat((folder_.Path() / "table.txt").c_str(), &info), 0);
   EXPECT_EQ(info.st_uid, 65534u);

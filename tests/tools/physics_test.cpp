@@ -44,9 +44,9 @@ std::vector<std::string> ComputeScreen(const std::filesystem::path& folder, cons
   std::vector<std::string> argv{std::string(VELK_BINARY_DIR) + "/tools/compute_file", file};
   argv.insert(argv.end(), temperatures.begin(), temperatures.end());
   RunResult run = RunIn(folder, argv);
-  EXPECT_EQ(run.status, 0) << run.err;
-  std::vector<std::string> rows = SplitLf(run.out);
-  EXPECT_EQ(rows.size(), 25u) << run.out;
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  std::vector<std::string> rows = SplitLf(run.Out);
+  EXPECT_EQ(rows.size(), 25u) << run.Out;
   rows.resize(25);
   return rows;
 }
@@ -110,13 +110,13 @@ class PhysicsTest : public ::testing::Test {
     std::string stem = deck.substr(0, deck.find('.')) + std::to_string(step);
     WriteText(folder_.Path() / (stem + ".nec"), text);
     EXPECT_EQ(
-        RunIn(folder_.Path(), {"nec2c", "-i", stem + ".nec", "-o", stem + ".out"}).status, 0);
+        RunIn(folder_.Path(), {"nec2c", "-i", stem + ".nec", "-o", stem + ".out"}).Status, 0);
     RunResult run = RunIn(folder_.Path(), {ToolPath("nec2table"), stem + ".out", stem + ".txt"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.Status, 0) << run.Err;
     // The summary's "average gain 0.999 (0.00 dBi)".
-    size_t average = run.err.find("average gain ");
-    EXPECT_NE(average, std::string::npos) << run.err;
-    if (average != std::string::npos) summaries_[stem + ".txt"] = run.err.substr(average + 13, 5);
+    size_t average = run.Err.find("average gain ");
+    EXPECT_NE(average, std::string::npos) << run.Err;
+    if (average != std::string::npos) summaries_[stem + ".txt"] = run.Err.substr(average + 13, 5);
     return stem + ".txt";
   }
 

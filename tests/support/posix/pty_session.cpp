@@ -66,7 +66,7 @@ int ColourIndex(const VTermColor& colour, bool foreground) {
 
 std::string VelkBinary() { return std::string(VELK_BINARY_DIR) + "/velk"; }
 
-PtySession::PtySession(const SessionOptions& options) : columns_(options.columns), rows_(options.rows) {
+PtySession::PtySession(const SessionOptions& options) : columns_(options.Columns), rows_(options.Rows) {
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns_);
   size.ws_row = static_cast<unsigned short>(rows_);
@@ -79,11 +79,11 @@ PtySession::PtySession(const SessionOptions& options) : columns_(options.columns
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
-    if (chdir(options.workingDirectory.c_str()) != 0) _exit(126);
+    if (chdir(options.WorkingDirectory.c_str()) != 0) _exit(126);
     int slave = dup(slave_);
     close(slave_);
     if (login_tty(slave) != 0) _exit(125);
-    ExecVelk(options.term, options.terminfo, options.arguments);
+    ExecVelk(options.Term, options.Terminfo, options.Arguments);
   }
 
   vterm_ = vterm_new(rows_, columns_);
@@ -228,14 +228,14 @@ CellView PtySession::Cell(int column, int row) const {
   vterm_screen_get_cell(screen_, pos, &cell);
   CellView view{"", ColourIndex(cell.fg, true), ColourIndex(cell.bg, false), cell.attrs.bold != 0,
                 cell.attrs.blink != 0};
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(view.text, cell.chars[i]);
-  if (view.text.empty()) view.text.push_back(' ');
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(view.Text, cell.chars[i]);
+  if (view.Text.empty()) view.Text.push_back(' ');
   return view;
 }
 
 std::string PtySession::RowText(int row) const {
   std::string text;
-  for (int column = 1; column <= columns_; ++column) text += Cell(column, row).text;
+  for (int column = 1; column <= columns_; ++column) text += Cell(column, row).Text;
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
@@ -286,9 +286,9 @@ DetachedRun RunWithoutTerminal() {
     while ((n = read(fd, buffer, sizeof buffer)) > 0) into.append(buffer, static_cast<size_t>(n));
     close(fd);
   };
-  drain(out[0], run.output);
-  drain(err[0], run.errors);
-  waitpid(pid, &run.status, 0);
+  drain(out[0], run.Output);
+  drain(err[0], run.Errors);
+  waitpid(pid, &run.Status, 0);
   return run;
 }
 

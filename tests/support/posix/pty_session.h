@@ -23,20 +23,20 @@ namespace velk::e2e {
 std::string VelkBinary();
 
 struct SessionOptions {
-  std::string workingDirectory = ".";
-  int columns = 80;
-  int rows = 25;
-  std::string term = "xterm-256color";
-  std::string terminfo = {};  // a folder of compiled entries searched first (TERMINFO), if any
-  std::vector<std::string> arguments = {};  // velk's command line
+  std::string WorkingDirectory = ".";
+  int Columns = 80;
+  int Rows = 25;
+  std::string Term = "xterm-256color";
+  std::string Terminfo = {};  // a folder of compiled entries searched first (TERMINFO), if any
+  std::vector<std::string> Arguments = {};  // velk's command line
 };
 
 struct CellView {
-  std::string text;  // UTF-8, a blank for an empty cell
-  int foreground;    // indexed colour, or kDefaultColour / kRgbColour
-  int background;
-  bool bold;
-  bool blink;
+  std::string Text;  // UTF-8, a blank for an empty cell
+  int Foreground;    // indexed colour, or kDefaultColour / kRgbColour
+  int Background;
+  bool Bold;
+  bool Blink;
 };
 
 inline constexpr int kDefaultColour = -1;
@@ -111,9 +111,9 @@ class PtySession {
 
 // Runs velk with standard input from /dev/null and output to pipes.
 struct DetachedRun {
-  int status;  // wait status
-  std::string output;
-  std::string errors;
+  int Status;  // wait status
+  std::string Output;
+  std::string Errors;
 };
 DetachedRun RunWithoutTerminal();
 

@@ -22,9 +22,9 @@
 namespace velk::testing {
 
 struct RunResult {
-  int status = -1;  // exit status, or -1 when the process did not exit normally
-  std::string out;
-  std::string err;
+  int Status = -1;  // exit status, or -1 when the process did not exit normally
+  std::string Out;
+  std::string Err;
 };
 
 inline std::string ReadText(const std::filesystem::path& path) {
@@ -66,9 +66,9 @@ inline RunResult RunIn(const std::filesystem::path& folder, const std::vector<st
   }
   RunResult result;
   int raw = 0;
-  if (pid > 0 && waitpid(pid, &raw, 0) == pid && WIFEXITED(raw)) result.status = WEXITSTATUS(raw);
-  result.out = ReadText(outPath);
-  result.err = ReadText(errPath);
+  if (pid > 0 && waitpid(pid, &raw, 0) == pid && WIFEXITED(raw)) result.Status = WEXITSTATUS(raw);
+  result.Out = ReadText(outPath);
+  result.Err = ReadText(errPath);
   std::filesystem::remove(outPath);
   std::filesystem::remove(errPath);
   return result;
