@@ -34,11 +34,11 @@ class FarFieldReaderTest : public ScratchFolderTest {
 };
 
 struct Sample {
-  int16_t elevation;
-  int16_t azimuth;
-  long double gain;
+  int16_t Elevation;
+  int16_t Azimuth;
+  long double Gain;
   bool operator==(const Sample& other) const {
-    return elevation == other.elevation && azimuth == other.azimuth && SameBits(gain, other.gain);
+    return Elevation == other.Elevation && Azimuth == other.Azimuth && SameBits(Gain, other.Gain);
   }
 };
 
@@ -100,11 +100,11 @@ TEST_F(FarFieldReaderTest, HandsEverySampleOverInFileOrder) {
 TEST_F(FarFieldReaderTest, AFailedCheckSaysWhere) {
   const TableLayout layout = WithStep(3);
   struct Case {
-    const char* what;
+    const char* What;
     std::function<void(std::vector<std::string>&)> edit;
     TableError::Kind Type;
-    int elevation, azimuth, step, line;
-    std::string token;
+    int elevation, azimuth, step, Line;
+    std::string Token;
   };
   const Case cases[] = {
       {"the slice for -87 missing",
@@ -128,13 +128,13 @@ TEST_F(FarFieldReaderTest, AFailedCheckSaysWhere) {
     ResetSums(sums);
     Recorder recorder;
     const std::optional<TableError> fault = ReadFarFieldTable(file, sums, recorder, recorder);
-    ASSERT_TRUE(fault.has_value()) << c.what;
-    EXPECT_EQ(fault->Type, c.Type) << c.what;
-    EXPECT_EQ(fault->Elevation, c.elevation) << c.what;
-    EXPECT_EQ(fault->Azimuth, c.azimuth) << c.what;
-    EXPECT_EQ(fault->Step, c.step) << c.what;
-    EXPECT_EQ(fault->Line, c.line) << c.what;
-    EXPECT_EQ(fault->Token, c.token) << c.what;
+    ASSERT_TRUE(fault.has_value()) << c.What;
+    EXPECT_EQ(fault->Type, c.Type) << c.What;
+    EXPECT_EQ(fault->Elevation, c.elevation) << c.What;
+    EXPECT_EQ(fault->Azimuth, c.azimuth) << c.What;
+    EXPECT_EQ(fault->Step, c.step) << c.What;
+    EXPECT_EQ(fault->Line, c.Line) << c.What;
+    EXPECT_EQ(fault->Token, c.Token) << c.What;
   }
 }
 

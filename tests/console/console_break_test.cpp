@@ -45,17 +45,17 @@ class ReportingTerminal : public MemoryTerminal {
 };
 
 struct Case {
-  const char* name;
+  const char* Name;
   std::function<void(ReportingTerminal&, Console&)> run;
-  std::vector<std::string> rows;
-  int column, row;
+  std::vector<std::string> Rows;
+  int column, Row;
 };
 
 void ExpectBreak(const Case& c) {
-  SCOPED_TRACE(c.name);
+  SCOPED_TRACE(c.Name);
   // The report is the last line of the child's stderr. A matcher rather
   // than a regular expression: GoogleTest's own on Windows knows no groups.
-  const std::string report = Report(c.rows, c.column, c.row) + "\n";
+  const std::string report = Report(c.Rows, c.column, c.Row) + "\n";
   const auto expected = ::testing::AnyOf(::testing::StrEq(report), ::testing::EndsWith("\n" + report));
   EXPECT_EXIT(
       {

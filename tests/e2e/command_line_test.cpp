@@ -182,8 +182,8 @@ TEST_F(CommandLineTest, CompareShowsOneLineATableAtTheChosenElevations) {
 // -27.62 dB/K; with a 100 K receiver and no line, 390.0 K and -25.91 dB/K.
 TEST_F(CommandLineTest, SystemTemperatureOfAWorkedCase) {
   struct Case {
-    std::vector<std::string> options;
-    std::string columns;  // after the screen's own, on every row
+    std::vector<std::string> Options;
+    std::string Columns;  // after the screen's own, on every row
   };
   const Case cases[] = {
       {{"--line-loss", "3", "--noise-figure", "0"}, "    578.6 K   -27.62 dB/K"},
@@ -191,7 +191,7 @@ TEST_F(CommandLineTest, SystemTemperatureOfAWorkedCase) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {"--sky", "290", "--earth", "290"};
-    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.insert(arguments.end(), c.Options.begin(), c.Options.end());
     arguments.push_back("flat.txt");
     const RunResult run = Velk(arguments);
     ASSERT_EQ(run.Status, 0) << run.Err;
@@ -199,14 +199,14 @@ TEST_F(CommandLineTest, SystemTemperatureOfAWorkedCase) {
     ASSERT_EQ(lines.size(), 22u);
     const std::vector<std::string> screen = ScreenRows("flat.txt", "290", "290");
     EXPECT_EQ(lines[2], screen[2] + "      system    sys G/T");
-    for (int i = 0; i < 19; ++i) EXPECT_EQ(lines[3 + i], screen[3 + i] + c.columns) << i;
+    for (int i = 0; i < 19; ++i) EXPECT_EQ(lines[3 + i], screen[3 + i] + c.Columns) << i;
   }
 }
 
 TEST_F(CommandLineTest, UsageErrorsNameTheirOption) {
   struct Case {
-    std::vector<std::string> arguments;
-    std::string message;
+    std::vector<std::string> Arguments;
+    std::string Message;
   };
   const Case cases[] = {
       {{"--frobnicate", "3D.txt"}, "velk: --frobnicate: unknown option\n"},
@@ -224,10 +224,10 @@ TEST_F(CommandLineTest, UsageErrorsNameTheirOption) {
       {{"3D.txt", "--sky"}, "velk: --sky: needs a value\n"},
   };
   for (const Case& c : cases) {
-    const RunResult run = Velk(c.arguments);
-    EXPECT_EQ(run.Status, 2) << c.message;
-    EXPECT_EQ(run.Err, c.message);
-    EXPECT_EQ(run.Out, "") << c.message;
+    const RunResult run = Velk(c.Arguments);
+    EXPECT_EQ(run.Status, 2) << c.Message;
+    EXPECT_EQ(run.Err, c.Message);
+    EXPECT_EQ(run.Out, "") << c.Message;
   }
 }
 

@@ -80,14 +80,14 @@ TEST_F(FaultsTest, EndingAndFatalSignalsDuringAComputeRestoreTheTerminal) {
 // the same, "^C" where the cursor stands and status 255.
 TEST_F(FaultsTest, TheBreakDuringAComputeEndsItAtOnce) {
   struct Case {
-    const char* what;
-    bool signal;
+    const char* What;
+    bool Signal;
   };
   for (const Case& c : {Case{"SIGINT", true}, Case{"the break key", false}}) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     StartAtMenu();
     StartLongCompute();
-    if (c.signal)
+    if (c.Signal)
       session_->Signal(SIGINT);
     else
       session_->Type("\x1c");

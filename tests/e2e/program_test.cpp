@@ -129,12 +129,12 @@ TEST_F(ProgramTest, HelpPageThenMenuInTheirColours) {
 TEST_F(ProgramTest, EditsEachSettingAfterARefusedValue) {
   ReachMenu();
   struct Edit {
-    const char* key;
-    int row;
-    const char* label;
-    const char* refused;  // typed, then Enter
-    const char* accepted;
-    const char* shown;  // the menu row afterwards
+    const char* Key;
+    int Row;
+    const char* Label;
+    const char* Refused;  // typed, then Enter
+    const char* Accepted;
+    const char* Shown;  // the menu row afterwards
   } const edits[] = {
       {"1", 12, "  1. Far Field Pattern file = ", "", "ANT.TXT",
        "  1. Far Field Pattern file = ANT.TXT       Only 8+3 DOS filenames can be used."},
@@ -142,23 +142,23 @@ TEST_F(ProgramTest, EditsEachSettingAfterARefusedValue) {
       {"3", 14, "  3. Earth Temperature [K]  = ", "10000", "290", "  3. Earth Temperature [K]  =  290.00"},
   };
   for (const Edit& e : edits) {
-    SCOPED_TRACE(e.key);
-    session_->Type(e.key);
+    SCOPED_TRACE(e.Key);
+    session_->Type(e.Key);
     // The field is blanked and the cursor waits at its start; for the name
     // only its own twelve columns go, the note stays.
     auto fieldOpen = [&] {
-      std::string row = session_->RowText(e.row) + std::string(80, ' ');
-      return row.substr(0, 30) == e.label && row.find_first_not_of(' ', 30) >= 44 &&
-             session_->CursorColumn() == 31 && session_->CursorRow() == e.row;
+      std::string row = session_->RowText(e.Row) + std::string(80, ' ');
+      return row.substr(0, 30) == e.Label && row.find_first_not_of(' ', 30) >= 44 &&
+             session_->CursorColumn() == 31 && session_->CursorRow() == e.Row;
     };
     ASSERT_TRUE(session_->WaitFor(fieldOpen)) << session_->ScreenText();
-    session_->Type(e.refused);
-    ASSERT_TRUE(session_->WaitFor([&] { return session_->RowText(e.row).find(e.label + std::string(e.refused)) == 0; }));
+    session_->Type(e.Refused);
+    ASSERT_TRUE(session_->WaitFor([&] { return session_->RowText(e.Row).find(e.Label + std::string(e.Refused)) == 0; }));
     session_->Type("\r");
     ASSERT_TRUE(session_->WaitFor(fieldOpen)) << session_->ScreenText();
-    session_->Type(e.accepted);
+    session_->Type(e.Accepted);
     session_->Type("\r");
-    ASSERT_TRUE(session_->WaitForRow(e.row, e.shown)) << session_->ScreenText();
+    ASSERT_TRUE(session_->WaitForRow(e.Row, e.Shown)) << session_->ScreenText();
     ASSERT_TRUE(session_->WaitForRow(24, kMenuPrompt));
   }
 }
@@ -269,32 +269,32 @@ TEST_F(ProgramTest, EndingSignalsRestoreTheTerminal) {
 // the break key's "^C" wait to be written.
 TEST_F(ProgramTest, WaysOutDoNotWaitOnAStoppedOutput) {
   struct Case {
-    const char* what;
-    int signal;  // 0: the break key, typed at the menu
+    const char* What;
+    int Signal;  // 0: the break key, typed at the menu
   };
   const Case cases[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGUSR1", SIGUSR1}, {"the break key", 0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     session_ = std::make_unique<PtySession>(SessionOptions{.WorkingDirectory = "/tmp"});
     ReachMenu();
     session_->StopOutput();
-    if (c.signal != 0) {
+    if (c.Signal != 0) {
       session_->Type("5");  // the help page, whose write waits
       // In that write, where /proc tells.
       ASSERT_TRUE(session_->WaitFor([&] {
         const std::optional<long> call = session_->SystemCall();
         return !call || *call == SYS_write;
       }));
-      session_->Signal(c.signal);
+      session_->Signal(c.Signal);
     } else {
       session_->Type("\x1c");
     }
     std::optional<int> status = session_->WaitExit();
     session_->ResumeOutput();
     ASSERT_TRUE(status.has_value());
-    if (c.signal != 0) {
+    if (c.Signal != 0) {
       EXPECT_TRUE(WIFSIGNALED(*status));
-      EXPECT_EQ(WTERMSIG(*status), c.signal);
+      EXPECT_EQ(WTERMSIG(*status), c.Signal);
     } else {
       EXPECT_TRUE(WIFEXITED(*status));
       EXPECT_EQ(WEXITSTATUS(*status), 255);
@@ -327,8 +327,8 @@ TEST_F(ProgramTest, AfterAStopTheModesAreTakenAgainAndTheScreenIsRepainted) {
 
 TEST(OtherTerminals, ColoursAsTheEntryHasThem) {
   struct Case {
-    const char* term;
-    int title, menu, note, background;  // the colours of the help page's title, the menu and its note
+    const char* Term;
+    int title, menu, note, Background;  // the colours of the help page's title, the menu and its note
   };
   // xterm's entry has 8 colours, so bright colours are bold base colours; a
   // TERM with no entry gets the ANSI sequences with the same 8 colours;
@@ -339,8 +339,8 @@ TEST(OtherTerminals, ColoursAsTheEntryHasThem) {
       {"xterm-mono", kDefaultColour, kDefaultColour, kDefaultColour, kDefaultColour},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.term);
-    PtySession session(SessionOptions{.WorkingDirectory = "/tmp", .Term = c.term});
+    SCOPED_TRACE(c.Term);
+    PtySession session(SessionOptions{.WorkingDirectory = "/tmp", .Term = c.Term});
     ASSERT_TRUE(session.WaitForRow(24, kHelpPrompt)) << session.ScreenText();
     EXPECT_EQ(session.Cell(1, 2).Foreground, c.title);
     EXPECT_TRUE(session.Cell(1, 2).Bold);
@@ -351,10 +351,10 @@ TEST(OtherTerminals, ColoursAsTheEntryHasThem) {
     CellView note = session.Cell(45, 12);
     EXPECT_EQ(menu.Foreground, c.menu);
     EXPECT_TRUE(menu.Bold);
-    EXPECT_EQ(menu.Background, c.background);
+    EXPECT_EQ(menu.Background, c.Background);
     EXPECT_EQ(note.Foreground, c.note);
     EXPECT_TRUE(note.Bold);
-    EXPECT_EQ(session.Cell(80, 25).Background, c.background);
+    EXPECT_EQ(session.Cell(80, 25).Background, c.Background);
     session.Type("6");
     std::optional<int> status = session.WaitExit();
     ASSERT_TRUE(status.has_value());
@@ -373,8 +373,8 @@ TEST_F(RefusedTerminals, ThoseThatCannotShowTheScreens) {
                            "\tcols#80, lines#25, cup=\\E[%i%p1%d;%p2%dH, el=\\E[K, sgr0=\\E[m,\n";
   ASSERT_EQ(std::system(("tic -o " + directory_.string() + " " + source.string()).c_str()), 0);
   struct Case {
-    const char* term;
-    const char* message;
+    const char* Term;
+    const char* Message;
   };
   const Case cases[] = {
       {"dumb", "velk: TERM=dumb cannot show the screens: no cup, clear, sgr0 in its terminfo"},
@@ -382,13 +382,13 @@ TEST_F(RefusedTerminals, ThoseThatCannotShowTheScreens) {
       {"velk-no-clear", "velk: TERM=velk-no-clear cannot show the screens: no clear in its terminfo"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.term);
-    PtySession session(SessionOptions{.WorkingDirectory = "/tmp", .Term = c.term, .Terminfo = directory_.string()});
+    SCOPED_TRACE(c.Term);
+    PtySession session(SessionOptions{.WorkingDirectory = "/tmp", .Term = c.Term, .Terminfo = directory_.string()});
     std::optional<int> status = session.WaitExit();
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 1);
-    EXPECT_EQ(session.Output(), std::string(c.message) + "\r\n");
+    EXPECT_EQ(session.Output(), std::string(c.Message) + "\r\n");
     EXPECT_TRUE(SameModes(session.Modes(), session.ModesAtStart()));
   }
 }

@@ -275,18 +275,18 @@ TEST_F(PatternFileTest, DestructorClosesTheFile) {
 
 // What one token read gives: the value's bits and the error it left.
 struct TokenRead {
-  bool failed;
-  std::string token;
-  int line;
+  bool Failed;
+  std::string Token;
+  int Line;
   unsigned char bits[10];
-  int32_t integer;
-  int32_t next;  // the token after it, to show where the read stopped
-  int lineAfter;  // the line of the first error once a bad token follows
+  int32_t Integer;
+  int32_t Next;  // the token after it, to show where the read stopped
+  int LineAfter;  // the line of the first error once a bad token follows
 };
 
 bool operator==(const TokenRead& a, const TokenRead& b) {
-  return a.failed == b.failed && a.token == b.token && a.line == b.line && std::memcmp(a.bits, b.bits, 10) == 0 &&
-         a.integer == b.integer && a.next == b.next && a.lineAfter == b.lineAfter;
+  return a.Failed == b.Failed && a.Token == b.Token && a.Line == b.Line && std::memcmp(a.bits, b.bits, 10) == 0 &&
+         a.Integer == b.Integer && a.Next == b.Next && a.LineAfter == b.LineAfter;
 }
 
 enum class Read { Real, SkippedReal, Integer };
@@ -297,10 +297,10 @@ enum class Read { Real, SkippedReal, Integer };
 class TokenRoadsTest : public PatternFileTest {
  protected:
   struct Placement {
-    const char* what;
-    std::string before;  // separators in front of the token
-    std::string after;   // what follows the sentinel 7
-    int line;            // the line the token stands on
+    const char* What;
+    std::string Before;  // separators in front of the token
+    std::string After;   // what follows the sentinel 7
+    int Line;            // the line the token stands on
   };
 
   std::vector<Placement> Placements() const {
@@ -327,15 +327,15 @@ class TokenRoadsTest : public PatternFileTest {
     switch (how) {
       case Read::Real: value = file.ReadReal(); break;
       case Read::SkippedReal: file.SkipReal(); break;
-      case Read::Integer: read.integer = file.ReadInteger(); break;
+      case Read::Integer: read.Integer = file.ReadInteger(); break;
     }
     std::memcpy(read.bits, &value, 10);
-    read.failed = file.Failed();
-    read.token = file.Error().Token;
-    read.line = file.Error().Line;
-    read.next = file.Failed() ? -1 : file.ReadInteger();
+    read.Failed = file.Failed();
+    read.Token = file.Error().Token;
+    read.Line = file.Error().Line;
+    read.Next = file.Failed() ? -1 : file.ReadInteger();
     file.ReadReal();  // "x"
-    read.lineAfter = file.Error().Line;
+    read.LineAfter = file.Error().Line;
     return read;
   }
 
@@ -347,28 +347,28 @@ class TokenRoadsTest : public PatternFileTest {
     if (how == Read::Integer) {
       const std::optional<int32_t> parsed = ParseInteger(token);
       good = parsed.has_value();
-      read.integer = parsed.value_or(0);
+      read.Integer = parsed.value_or(0);
     } else {
       const std::optional<long double> parsed = ParseReal(token);
       good = parsed.has_value();
       if (how == Read::Real) value = parsed.value_or(0.0L);
     }
     std::memcpy(read.bits, &value, 10);
-    read.failed = !good;
-    read.token = good ? "" : token;
-    read.line = good ? 0 : line;
-    read.next = good ? 7 : -1;
-    read.lineAfter = line;
+    read.Failed = !good;
+    read.Token = good ? "" : token;
+    read.Line = good ? 0 : line;
+    read.Next = good ? 7 : -1;
+    read.LineAfter = line;
     return read;
   }
 
   void ExpectEveryRoadReads(const std::vector<std::string>& tokens, Read how) {
     for (const std::string& token : tokens) {
       for (const Placement& at : Placements()) {
-        const TokenRead read = ReadOne("5" + at.before + token + " 7 x" + at.after, how);
-        EXPECT_TRUE(read == Expected(token, how, at.line))
-            << '"' << token << "\" " << at.what << ": failed " << read.failed << " token \"" << read.token << "\" line "
-            << read.line << " next " << read.next << " line after " << read.lineAfter;
+        const TokenRead read = ReadOne("5" + at.Before + token + " 7 x" + at.After, how);
+        EXPECT_TRUE(read == Expected(token, how, at.Line))
+            << '"' << token << "\" " << at.What << ": failed " << read.Failed << " token \"" << read.Token << "\" line "
+            << read.Line << " next " << read.Next << " line after " << read.LineAfter;
       }
     }
   }

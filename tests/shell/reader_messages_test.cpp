@@ -26,10 +26,10 @@ void EraseSlice(const TableLayout& layout, std::vector<std::string>& lines, int 
 
 TEST_F(ReaderMessagesTest, RejectedTablesShowTheirMessageOnItsRow) {
   struct Case {
-    const char* what;
-    int step;
-    Edit edit;
-    std::vector<std::string> picture;
+    const char* What;
+    int Step;
+    Edit Change;
+    std::vector<std::string> Picture;
   };
   const Case cases[] = {
       {"first slice without the row for azimuth 7", 1,
@@ -101,14 +101,14 @@ TEST_F(ReaderMessagesTest, RejectedTablesShowTheirMessageOnItsRow) {
              {24, kPrompt}})},
   };
   for (const Case& c : cases) {
-    const TableLayout layout = WithStep(c.step);
+    const TableLayout layout = WithStep(c.Step);
     std::vector<std::string> lines = TableLines(layout);
-    c.edit(layout, lines);
+    c.Change(layout, lines);
     const Screen screen = Compute(Write("table.txt", lines));
-    EXPECT_EQ(Picture(screen), c.picture) << c.what;
-    EXPECT_EQ(RunAttribute(screen, 5, 1, 80), kYellowOnBlack) << c.what;
-    EXPECT_EQ(screen.CursorColumn(), 27) << c.what;
-    EXPECT_EQ(screen.CursorRow(), 24) << c.what;
+    EXPECT_EQ(Picture(screen), c.Picture) << c.What;
+    EXPECT_EQ(RunAttribute(screen, 5, 1, 80), kYellowOnBlack) << c.What;
+    EXPECT_EQ(screen.CursorColumn(), 27) << c.What;
+    EXPECT_EQ(screen.CursorRow(), 24) << c.What;
   }
 }
 
@@ -142,7 +142,7 @@ TEST_F(ReaderMessagesTest, TablesThatDifferOnlyInWhatIsNotReadGiveTheSameScreen)
   ASSERT_EQ(RowText(expected, 1).substr(0, 15), "average gain = ");
 
   struct Case {
-    const char* what;
+    const char* What;
     std::function<std::vector<std::string>()> lines;
   };
   const Case cases[] = {
@@ -191,7 +191,7 @@ TEST_F(ReaderMessagesTest, TablesThatDifferOnlyInWhatIsNotReadGiveTheSameScreen)
   };
   for (const Case& c : cases) {
     const Screen screen = Compute(Write("variant.txt", c.lines()));
-    EXPECT_EQ(Picture(screen), Picture(expected)) << c.what;
+    EXPECT_EQ(Picture(screen), Picture(expected)) << c.What;
   }
 }
 

@@ -28,8 +28,8 @@ inline int RunAttribute(const Screen& screen, int row, int first, int last) {
 }
 
 struct Cursor {
-  int column;
-  int row;
+  int Column;
+  int Row;
   bool operator==(const Cursor&) const = default;
 };
 

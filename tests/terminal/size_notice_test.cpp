@@ -10,8 +10,8 @@ namespace {
 
 TEST(SizeNotice, EachSentenceOnLinesOfTheTerminalsWidth) {
   struct Case {
-    int columns, rows;
-    std::vector<std::string> lines;
+    int columns, Rows;
+    std::vector<std::string> Lines;
   };
   const Case cases[] = {
       {79, 24,
@@ -31,7 +31,7 @@ TEST(SizeNotice, EachSentenceOnLinesOfTheTerminalsWidth) {
         "window", "to go", "on, or", "press", "Ctrl+\\", "to", "quit."}},
       {0, 0, {"V"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(SizeNoticeLines("Ctrl+\\", c.columns, c.rows), c.lines) << c.columns;
+  for (const Case& c : cases) EXPECT_EQ(SizeNoticeLines("Ctrl+\\", c.columns, c.Rows), c.Lines) << c.columns;
 }
 
 TEST(SizeNotice, NamesTheBreakKeyItIsGiven) {

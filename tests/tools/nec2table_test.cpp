@@ -101,9 +101,9 @@ void ReplaceToken(std::string& line, int n, const std::string& text) {
 // What a folder holds: for each name its kind, permission bits and bytes
 // (a symbolic link: where it points).
 struct Entry {
-  char kind = '?';
-  unsigned mode = 0;
-  std::string content;
+  char Kind = '?';
+  unsigned Mode = 0;
+  std::string Content;
   bool operator==(const Entry&) const = default;
 };
 
@@ -114,15 +114,15 @@ std::map<std::string, Entry> Snapshot(const std::filesystem::path& folder) {
     std::string name = item.path().filename().string();
     if (lstat(item.path().c_str(), &info) != 0) continue;
     Entry& entry = entries[name];
-    entry.mode = info.st_mode & 07777;
+    entry.Mode = info.st_mode & 07777;
     if (S_ISREG(info.st_mode)) {
-      entry.kind = 'f';
-      entry.content = ReadText(item.path());
+      entry.Kind = 'f';
+      entry.Content = ReadText(item.path());
     } else if (S_ISLNK(info.st_mode)) {
-      entry.kind = 'l';
-      entry.content = std::filesystem::read_symlink(item.path()).string();
+      entry.Kind = 'l';
+      entry.Content = std::filesystem::read_symlink(item.path()).string();
     } else {
-      entry.kind = S_ISDIR(info.st_mode) ? 'd' : S_ISFIFO(info.st_mode) ? 'p' : S_ISSOCK(info.st_mode) ? 's' : '?';
+      entry.Kind = S_ISDIR(info.st_mode) ? 'd' : S_ISFIFO(info.st_mode) ? 'p' : S_ISSOCK(info.st_mode) ? 's' : '?';
     }
   }
   return entries;
@@ -134,7 +134,7 @@ std::string DifferingFiles(const std::map<std::string, Entry>& a, const std::map
   std::string names;
   for (const auto& [name, entry] : a) {
     auto other = b.find(name);
-    if (other == b.end() || other->second.kind != entry.kind || other->second.content != entry.content) {
+    if (other == b.end() || other->second.Kind != entry.Kind || other->second.Content != entry.Content) {
       names += " " + name;
     }
   }
@@ -147,7 +147,7 @@ std::string DifferingFiles(const std::map<std::string, Entry>& a, const std::map
 // What a copy for wine can hold: files and folders.
 std::map<std::string, Entry> FilesAndFolders(const std::filesystem::path& folder) {
   std::map<std::string, Entry> entries = Snapshot(folder);
-  std::erase_if(entries, [](const auto& item) { return item.second.kind != 'f' && item.second.kind != 'd'; });
+  std::erase_if(entries, [](const auto& item) { return item.second.Kind != 'f' && item.second.Kind != 'd'; });
   return entries;
 }
 
@@ -177,9 +177,9 @@ const char* const kAverageCauses =
     "closer together than a few radii, or an RP step (DTH, DPH) too coarse for the beam";
 
 struct TableFacts {
-  int step = 0;
-  std::string boresight;  // the total gain at elevation 0, azimuth 0, as written
-  double averageGain = 0;
+  int Step = 0;
+  std::string Boresight;  // the total gain at elevation 0, azimuth 0, as written
+  double AverageGain = 0;
 };
 
 // A plain reading of a written table: its step, its boresight gain, and
@@ -189,23 +189,23 @@ TableFacts ReadTable(const std::string& text) {
   TableFacts facts;
   std::vector<std::string> lines;
   if (!SplitCrLf(text, lines) || lines.size() < 9) return facts;
-  std::sscanf(lines[3].c_str(), "Step: %d", &facts.step);
-  if (facts.step <= 0) return facts;
+  std::sscanf(lines[3].c_str(), "Step: %d", &facts.Step);
+  if (facts.Step <= 0) return facts;
   const double pi = std::acos(-1.0);
-  const int azimuths = 360 / facts.step;
+  const int azimuths = 360 / facts.Step;
   double sum = 0;
-  for (int slice = 0; slice <= 180 / facts.step; ++slice) {
+  for (int slice = 0; slice <= 180 / facts.Step; ++slice) {
     size_t first = 9 + static_cast<size_t>(slice) * (azimuths + 4);
-    int elevation = -90 + slice * facts.step;
+    int elevation = -90 + slice * facts.Step;
     for (int a = 0; a < azimuths && first + 3 + a < lines.size(); ++a) {
       std::vector<std::string> t = Tokens(lines[first + 3 + a]);
       if (t.size() != 4) continue;
-      if (elevation == 0 && a == 0) facts.boresight = t[3];
+      if (elevation == 0 && a == 0) facts.Boresight = t[3];
       sum += std::pow(10.0, std::stod(t[3]) / 10) * std::cos(elevation * pi / 180);
     }
   }
-  double step = facts.step * pi / 180;
-  facts.averageGain = step * step * sum / (4 * pi);
+  double step = facts.Step * pi / 180;
+  facts.AverageGain = step * step * sum / (4 * pi);
   return facts;
 }
 
@@ -214,12 +214,12 @@ std::string AverageText(double average) {
 }
 
 std::string Summary(const std::string& frequency, const TableFacts& table) {
-  return "nec2table: out.txt: " + frequency + ", step " + std::to_string(table.step) + " degrees: maximum gain " +
-         table.boresight + " dBi at elevation 0, azimuth 0; average gain " + AverageText(table.averageGain) + "\n";
+  return "nec2table: out.txt: " + frequency + ", step " + std::to_string(table.Step) + " degrees: maximum gain " +
+         table.Boresight + " dBi at elevation 0, azimuth 0; average gain " + AverageText(table.AverageGain) + "\n";
 }
 
 std::string AverageWarning(const TableFacts& table, const std::string& prefix) {
-  return "nec2table: out.txt: " + prefix + "the average gain is " + AverageText(table.averageGain) +
+  return "nec2table: out.txt: " + prefix + "the average gain is " + AverageText(table.AverageGain) +
          " in a model without loading (no LD card); a lossless model in free space averages 1 (0 dBi) within 2 %\n"
          "nec2table: out.txt: " + kAverageCauses + "\n";
 }
@@ -343,13 +343,13 @@ int RowIn(const std::vector<std::string>& nec, int pattern, const std::string& t
 }
 
 struct AcceptedCase {
-  const char* name;
-  std::string deck;
-  std::vector<std::string> args;
-  int step;
-  const char* frequency;
-  bool averageWarning = false;
-  bool quiet = false;
+  const char* Name;
+  std::string Deck;
+  std::vector<std::string> Args;
+  int Step;
+  const char* Frequency;
+  bool AverageWarning = false;
+  bool Quiet = false;
   // Changes nec2c's output lines before the run, if set.
   std::function<void(std::vector<std::string>&)> change = nullptr;
 };
@@ -398,23 +398,23 @@ TEST_F(Nec2TableTest, ConvertsThePatternThatIsAskedFor) {
        }},
   };
   for (const AcceptedCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::string> nec = RunNecOn(c.deck);
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> nec = RunNecOn(c.Deck);
     if (c.change) {
       c.change(nec);
       WriteText(folder_.Path() / "out.txt", JoinLf(nec));
     }
-    RunResult run = Convert(c.args);
+    RunResult run = Convert(c.Args);
     EXPECT_EQ(run.Status, 0);
     TableFacts table = WrittenTable();
-    EXPECT_EQ(table.step, c.step);
-    std::string expected = c.averageWarning ? AverageWarning(table, "warning: ") : "";
-    if (!c.quiet) expected += Summary(c.frequency, table);
+    EXPECT_EQ(table.Step, c.Step);
+    std::string expected = c.AverageWarning ? AverageWarning(table, "warning: ") : "";
+    if (!c.Quiet) expected += Summary(c.Frequency, table);
     EXPECT_EQ(run.Err, expected);
     std::vector<std::string> lines;
     ASSERT_TRUE(SplitCrLf(ReadText(folder_.Path() / "table.txt"), lines));
-    EXPECT_EQ(lines.size(), 9u + (180u / c.step + 1) * (360u / c.step + 4));
-    EXPECT_EQ(lines[2], std::string("Frequency: ") + c.frequency);
+    EXPECT_EQ(lines.size(), 9u + (180u / c.Step + 1) * (360u / c.Step + 4));
+    EXPECT_EQ(lines[2], std::string("Frequency: ") + c.Frequency);
   }
 }
 
@@ -441,9 +441,9 @@ int ShiftThetas(std::vector<std::string>& nec, double degrees) {
 }
 
 struct RefusedCase {
-  const char* name;
-  std::string deck;
-  std::vector<std::string> options;
+  const char* Name;
+  std::string Deck;
+  std::vector<std::string> Options;
   // Damages nec2c's output lines if needed; returns the expected message.
   std::function<std::string(std::vector<std::string>&)> prepare;
 };
@@ -655,11 +655,11 @@ TEST_F(Nec2TableTest, RefusesUnusableOutputAndWritesNothing) {
        }},
   };
   for (const RefusedCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::string> nec = RunNecOn(c.deck);
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> nec = RunNecOn(c.Deck);
     std::string expected = c.prepare(nec);
     WriteText(folder_.Path() / "out.txt", JoinLf(nec));
-    std::vector<std::string> args = c.options;
+    std::vector<std::string> args = c.Options;
     args.insert(args.end(), {"out.txt", "table.txt"});
     RunResult run = Convert(args);
     EXPECT_EQ(run.Status, 1);
@@ -715,10 +715,10 @@ TEST_F(Nec2TableTest, ARefusedRunLeavesAnOlderTableAlone) {
 TEST_F(Nec2TableTest, CommandLine) {
   RunNec(kFullSphereStep3);
   struct Case {
-    const char* name;
-    std::vector<std::string> args;
-    int status;
-    std::string out, err;
+    const char* Name;
+    std::vector<std::string> Args;
+    int Status;
+    std::string out, Err;
   } const cases[] = {
       {"no arguments", {}, 2, "", "nec2table: needs INPUT and OUTPUT\n" + std::string(kUsage) + "\n"},
       {"one name", {"out.txt"}, 2, "", "nec2table: needs INPUT and OUTPUT\n" + std::string(kUsage) + "\n"},
@@ -738,11 +738,11 @@ TEST_F(Nec2TableTest, CommandLine) {
       {"--version", {"--version"}, 0, "nec2table (VELK) 1.2\n", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    RunResult run = Convert(c.args);
-    EXPECT_EQ(run.Status, c.status);
+    SCOPED_TRACE(c.Name);
+    RunResult run = Convert(c.Args);
+    EXPECT_EQ(run.Status, c.Status);
     EXPECT_EQ(run.Out, c.out);
-    EXPECT_EQ(run.Err, c.err);
+    EXPECT_EQ(run.Err, c.Err);
     EXPECT_EQ(Listing(folder_.Path()), (std::set<std::string>{"deck.nec", "out.txt"}));
   }
 }
@@ -759,14 +759,14 @@ TEST_F(Nec2TableTest, HelpFitsAScreen) {
 }
 
 struct FileCase {
-  const char* name;
+  const char* Name;
   std::function<void(const std::filesystem::path&)> setUp;
-  std::vector<std::string> args;
-  std::string message;  // "" for a table written
+  std::vector<std::string> Args;
+  std::string Message;  // "" for a table written
   // The message is nec2table's own, not the system's, so nec2table.exe
   // must give it too; windows: the case runs under wine at all.
-  bool windows = false;
-  bool ownMessage = false;
+  bool Windows = false;
+  bool OwnMessage = false;
 };
 
 void Fifo(const std::filesystem::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }
@@ -828,15 +828,15 @@ TEST_F(Nec2TableTest, RefusesOutputThatIsNotATableToReplace) {
        "nec2table: table.txt: is read-only; make it writable or name another file", true, true},
   };
   for (const FileCase& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     for (const auto& item : std::filesystem::directory_iterator(folder_.Path())) std::filesystem::remove_all(item);
     RunNec(kFullSphereStep3);
     if (c.setUp) c.setUp(folder_.Path());
     std::map<std::string, Entry> before = Snapshot(folder_.Path());
-    RunResult run = c.windows ? Convert(c.args, c.ownMessage)
-                              : RunIn(folder_.Path(), {ToolPath("nec2table"), c.args[0], c.args[1]});
+    RunResult run = c.Windows ? Convert(c.Args, c.OwnMessage)
+                              : RunIn(folder_.Path(), {ToolPath("nec2table"), c.Args[0], c.Args[1]});
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, c.message + "\n");
+    EXPECT_EQ(run.Err, c.Message + "\n");
     EXPECT_TRUE(Snapshot(folder_.Path()) == before) << "the folder changed";
   }
 }
@@ -858,9 +858,9 @@ TEST_F(Nec2TableTest, ReplacesATableKeepingItsPermissions) {
   const std::string table = ReadText(folder_.Path() / "new.txt");
   const std::string longest(255, 'n');
   struct Case {
-    const char* name;
-    std::string output;
-    unsigned mode;  // of the older table; 0: none there
+    const char* Name;
+    std::string Output;
+    unsigned Mode;  // of the older table; 0: none there
   } const cases[] = {
       {"an older table readable only by its owner", "table.txt", 0600},
       {"an older table anyone may write", "table.txt", 0666},
@@ -872,20 +872,20 @@ TEST_F(Nec2TableTest, ReplacesATableKeepingItsPermissions) {
       {"a name like an option", "-table.txt", 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::filesystem::remove(folder_.Path() / c.output);
-    if (c.mode != 0) Older(folder_.Path() / c.output, c.mode);
-    RunResult run = Convert({"--quiet", "--", "out.txt", c.output});
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove(folder_.Path() / c.Output);
+    if (c.Mode != 0) Older(folder_.Path() / c.Output, c.Mode);
+    RunResult run = Convert({"--quiet", "--", "out.txt", c.Output});
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
-    EXPECT_TRUE(ReadText(folder_.Path() / c.output) == table);
+    EXPECT_TRUE(ReadText(folder_.Path() / c.Output) == table);
     struct stat info;
-    ASSERT_EQ(stat((folder_.Path() / c.output).c_str(), &info), 0);
+    ASSERT_EQ(stat((folder_.Path() / c.Output).c_str(), &info), 0);
     mode_t mask = umask(0);
     umask(mask);
-    EXPECT_EQ(info.st_mode & 07777, c.mode != 0 ? c.mode : 0666 & ~mask);
-    EXPECT_EQ(Listing(folder_.Path()), (std::set<std::string>{"deck.nec", "out.txt", "new.txt", c.output}));
-    std::filesystem::remove(folder_.Path() / c.output);
+    EXPECT_EQ(info.st_mode & 07777, c.Mode != 0 ? c.Mode : 0666 & ~mask);
+    EXPECT_EQ(Listing(folder_.Path()), (std::set<std::string>{"deck.nec", "out.txt", "new.txt", c.Output}));
+    std::filesystem::remove(folder_.Path() / c.Output);
   }
 }
 

@@ -37,7 +37,7 @@ bool ParseFrequency(const std::string& text, ChoiceOptions& choice, std::string&
     error = "--frequency: \"" + Printable(text) + "\" is not a frequency in MHz";
     return false;
   }
-  choice.frequency = *mhz;
+  choice.Frequency = *mhz;
   return true;
 }
 
@@ -46,7 +46,7 @@ bool ParseStep(const std::string& text, ChoiceOptions& choice, std::string& erro
     error = "--step: \"" + Printable(text) + "\" is not 1, 2 or 3";
     return false;
   }
-  choice.step = text[0] - '0';
+  choice.Step = text[0] - '0';
   return true;
 }
 
@@ -75,7 +75,7 @@ Command ParseCommandLine(const std::vector<std::string>& args, Options& options,
       }
       if (name == "--help") return Command::kHelp;
       if (name == "--version") return Command::kVersion;
-      (name == "--strict" ? options.strict : options.quiet) = true;
+      (name == "--strict" ? options.Strict : options.Quiet) = true;
       continue;
     }
     if (name == "--frequency" || name == "--step") {
@@ -86,8 +86,8 @@ Command ParseCommandLine(const std::vector<std::string>& args, Options& options,
         }
         value = args[++i];
       }
-      bool ok = name == "--frequency" ? ParseFrequency(value, options.choice, error)
-                                      : ParseStep(value, options.choice, error);
+      bool ok = name == "--frequency" ? ParseFrequency(value, options.Choice, error)
+                                      : ParseStep(value, options.Choice, error);
       if (!ok) return Command::kUsageError;
       continue;
     }
@@ -99,7 +99,7 @@ Command ParseCommandLine(const std::vector<std::string>& args, Options& options,
     return Command::kUsageError;
   }
   options.input = names[0];
-  options.output = names[1];
+  options.Output = names[1];
   return Command::kConvert;
 }
 

@@ -20,9 +20,9 @@ namespace {
 
 TEST(LocaleEncoding, FromUtf8IntoACodeset) {
   struct Case {
-    const char* codeset;
-    const char* utf8;
-    std::optional<std::string> converted;
+    const char* Codeset;
+    const char* Utf8;
+    std::optional<std::string> Converted;
   };
   const Case cases[] = {
       {"UTF-8", "\u00e9.txt", "\u00e9.txt"},
@@ -36,7 +36,7 @@ TEST(LocaleEncoding, FromUtf8IntoACodeset) {
       {"ISO-8859-1", "\xc3.txt", std::nullopt},
       {"VELK-NO-SUCH-CODESET", "a.txt", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(FromUtf8(c.utf8, c.codeset), c.converted) << c.codeset << " " << c.utf8;
+  for (const Case& c : cases) EXPECT_EQ(FromUtf8(c.Utf8, c.Codeset), c.Converted) << c.Codeset << " " << c.Utf8;
 }
 
 // The locale is the environment's: LC_ALL, and LOCPATH for one compiled

@@ -75,15 +75,15 @@ TEST(TerminalCapabilities, AnEntryIsTakenAsItIs) {
 
 TEST(TerminalCapabilities, WhatTheScreensCannotDoWithout) {
   struct Case {
-    const char* term;
-    std::optional<std::string> missing;
+    const char* Term;
+    std::optional<std::string> Missing;
   };
   const Case cases[] = {
       {"xterm-256color", std::nullopt}, {"xterm-mono", std::nullopt}, {"vt100", std::nullopt},
       {"linux", std::nullopt},          {"no-such-terminal-velk", std::nullopt},
       {"dumb", "cup, clear, sgr0"},     {"vt52", "sgr0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ForTerm(c.term).Unusable(), c.missing) << c.term;
+  for (const Case& c : cases) EXPECT_EQ(ForTerm(c.Term).Unusable(), c.Missing) << c.Term;
 }
 
 TEST(TerminalCapabilities, MonochromeEntryHasBoldButNoColours) {
