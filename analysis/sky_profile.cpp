@@ -108,9 +108,9 @@ class SkyProfileParser {
 };
 
 SkyProfile::SkyProfile(std::vector<Point> points) : points_(std::move(points)) {
-  const size_t count = points_.size() - 1;  // segments; the parser leaves at least two points
-  segments_.reserve(count);
-  starts_.reserve(count + 1);
+  const size_t count = points_.size() - 1;  // segments between points; the parser leaves at least two points
+  segments_.reserve(count + 1);
+  starts_.reserve(count + 2);
   FixedElevation narrowest = std::numeric_limits<FixedElevation>::max();
   for (size_t k = 0; k < count; ++k) {
     const Point& from = points_[k];
@@ -124,6 +124,12 @@ SkyProfile::SkyProfile(std::vector<Point> points) : points_(std::move(points)) {
     starts_.push_back(k == 0 ? std::numeric_limits<FixedElevation>::min() : start);
     narrowest = std::min(narrowest, ToFixedElevation(to.Elevation) - start);
   }
+  // The last point as a segment of its own, so that 90 degrees too gets the
+  // point's temperature exactly rather than through the slope before it.
+  const FixedElevation end = ToFixedElevation(points_.back().Elevation);
+  const auto [lastHigh, lastLow] = SplitValue(points_.back().Temperature);
+  segments_.push_back({end, lastHigh, lastLow, 0.0, 0.0});
+  starts_.push_back(end);
   starts_.push_back(std::numeric_limits<FixedElevation>::max());
 
   // The widest power of two no wider than the narrowest segment, within

@@ -78,9 +78,10 @@ class SkyProfile {
 
   std::vector<Point> points_;
   std::vector<Segment> segments_;
-  // starts_[k] is where segment k starts, but for the first, which starts
-  // at the lowest value, and a last entry after the last segment at the
-  // highest: the walk over segments stops at both ends without a test.
+  // One segment from each point to the next, and one of the last point
+  // alone. starts_[k] is where segment k starts, but for the first, which
+  // starts at the lowest value, and a last entry after the last segment at
+  // the highest: the walk over segments stops at both ends without a test.
   std::vector<FixedElevation> starts_;
   std::vector<int32_t> buckets_;
   int bucketBits_ = 0;  // a bucket is 2^bucketBits_ fixed-point units wide
