@@ -1,8 +1,8 @@
 // The world elevations are made once per step, one row of pattern
 // elevation at a time, from the sines and cosines of whole degrees: 313,000
-// of them for a step of 1 degree. Each is an arc sine, taken from a table of
-// arc sines at 726 evenly spaced points and a short series, in extended
-// precision without a division; the series' small terms are doubles.
+// of them for a step of 1 degree. Each is an arc sine, from a table of arc
+// sines at 726 evenly spaced points and a short series, in extended
+// precision but for the series' smallest terms, and without a division.
 #include "analysis/world_elevations.h"
 
 #include <algorithm>
@@ -21,12 +21,12 @@ constexpr long double kDegreesPerRadian = -kMinusDegreesPerRadian;
 // The points s_j = j / 1024, j = 0 ... 725, cover 0 ... 1/sqrt(2) with room
 // to spare. Near x = s_j, with C = sqrt(1 - s_j^2) and w = (x - s_j) / C,
 //   asin x = asin s_j + w + d2 w^2 + d3 w^3 + ... + d6 w^6 + O(w^7),
-// since asin has the derivatives y' = 1 / C and
+// since asin has the derivative 1 / C there and
 // (1 - x^2) y^(n+2) = (2n + 1) x y^(n+1) + n^2 y^(n), which makes
 //   d(n+2) = ((2n + 1)(n + 1)(s_j / C) d(n+1) + n^2 d(n)) / ((n + 2)(n + 1)),
-// d1 = 1. With |x - s_j| <= 1/2048 and C >= 0.707, |w| < 6.91e-4 and every
-// d(n) is below 1, so the terms left out stay below 1.0e-22 radian, and the
-// terms from w^2 on, at most 2.4e-7, are carried to 1e-22 by a double.
+// d1 = 1. For |x - s_j| <= 1/2048, |w| < 6.92e-4; d2 ... d6 stay below 0.51,
+// 0.67, 1.01, 1.72 and 3.12, and the terms left out below 4.5e-22 radian,
+// 0.002 of a FixedElevation unit.
 constexpr int kPointsPerUnit = 1024;
 constexpr int kLastPoint = 725;
 constexpr int kTermsAfterLinear = 5;  // d2 ... d6
@@ -73,22 +73,22 @@ class ArcSinePoints {
   std::array<ArcSinePoint, kLastPoint + 1> points_;
 };
 
-// asin x in degrees for 0 <= x <= 725/1024, to about an ulp of an extended
-// real at 45 degrees. x - s_j is exact (x lies within 1/2048 of s_j, and
-// within a factor 2 of it unless j = 0).
-inline long double ArcSineDegrees(const ArcSinePoints& points, long double x) {
-  const ArcSinePoint& p = points[std::min(kLastPoint, static_cast<int>(static_cast<double>(x) * kPointsPerUnit + 0.5))];
-  const long double offset = x - p.Sine;
-  const long double w = offset * p.InverseCosineHigh + offset * p.InverseCosineLow;
-  const double v = static_cast<double>(w);
-  const double* d = p.Terms;
-  const double rest = (v * v) * (d[0] + v * (d[1] + v * (d[2] + v * (d[3] + v * d[4]))));
-  return (p.DegreesHigh + (p.DegreesLow + (w * kDegreesPerRadian + rest * static_cast<double>(kDegreesPerRadian))));
-}
-
 // Beyond this sine the arc sine is taken of the horizontal part instead,
 // where the slope of asin stays below 1.42; either serves near it.
 constexpr double kSineOfHalfRightAngle = 0.70710678118654752;
+
+// Two doubles whose sum is exactly an extended value, loaded by the x87
+// arithmetic itself where an extended real would need a slow load of its own.
+struct TwoDoubles {
+  double High;
+  double Low;
+
+  static TwoDoubles Of(long double value) {
+    const double high = static_cast<double>(value);
+    return {high, static_cast<double>(value - high)};
+  }
+  long double Value() const { return static_cast<long double>(High) + Low; }
+};
 
 }  // namespace
 
@@ -100,35 +100,64 @@ constexpr double kSineOfHalfRightAngle = 0.70710678118654752;
 // sin e sin t forward and y = cos e sin a sideways. The elevation is asin |s|
 // up to 45 degrees and 90 - asin h above, with the sign of s: a direction
 // exactly on the horizon gets exactly 0, the zenith exactly 90.
+//
+// Each direction is worked out twice, in doubles and in extended precision,
+// and neither pass waits on the other, so that they run side by side. The
+// doubles choose between s and h, pick the point s_j nearest to x, the one
+// of them taken, and make the terms of w^3 and up, below 2.3e-10 radian,
+// from their own x, within 3.3e-16 of the exact one: that moves w by 4.7e-16
+// at most and those terms by less than 5e-22 radian. Any point within
+// 1/2048 of x, plus what a double misses, serves the series, and x - s_j is
+// exact: x is within a factor of 2 of s_j unless j = 0. The extended pass
+// makes x, w and the terms up to w^2, and the sum.
 void WorldElevations::MakeRow(int e, FixedElevation* row) const {
   const DegreeTrig& trig = DegreeTrig::Get();
   const ArcSinePoints& points = ArcSinePoints::Get();
   const long double sinE = trig.Sine(e);
   const long double cosE = trig.Cosine(e);
-  long double cosEcosA[kKeptAzimuths];
-  long double sidewaysSquared[kKeptAzimuths];
+  TwoDoubles cosEcosA[kKeptAzimuths];
+  TwoDoubles sidewaysSquared[kKeptAzimuths];
   for (int k = 0; k < azimuths_; ++k) {
-    cosEcosA[k] = cosE * cosines_[k];
+    cosEcosA[k] = TwoDoubles::Of(cosE * cosines_[k]);
     const long double sideways = cosE * sines_[k];
-    sidewaysSquared[k] = sideways * sideways;
+    sidewaysSquared[k] = TwoDoubles::Of(sideways * sideways);
   }
+  const double roughSinE = static_cast<double>(sinE);
   for (int i = 0; i < kAntennaElevationCount; ++i) {
     const int t = kAntennaElevationStep * i;
     const long double sinT = trig.Sine(t);
     const long double cosT = trig.Cosine(t);
     const long double upFromE = sinE * cosT;
     const long double forwardFromE = sinE * sinT;
+    const double roughSinT = static_cast<double>(sinT);
+    const double roughCosT = static_cast<double>(cosT);
     FixedElevation* run = row + static_cast<size_t>(i) * azimuths_;
     for (int k = 0; k < azimuths_; ++k) {
-      const long double up = upFromE + cosEcosA[k] * sinT;  // WorldSine
-      const long double m = std::fabs(up);
-      long double degrees;
-      if (static_cast<double>(m) <= kSineOfHalfRightAngle) {
-        degrees = ArcSineDegrees(points, m);
-      } else {
-        const long double forward = cosEcosA[k] * cosT - forwardFromE;
-        degrees = 90.0L - ArcSineDegrees(points, std::sqrt(forward * forward + sidewaysSquared[k]));
+      const double roughCosEcosA = cosEcosA[k].High;
+      const double roughUp = std::fabs(roughSinE * roughCosT + roughCosEcosA * roughSinT);
+      const bool low = roughUp <= kSineOfHalfRightAngle;
+      double roughX = roughUp;
+      if (!low) {
+        const double forward = roughCosEcosA * roughCosT - roughSinE * roughSinT;
+        roughX = std::sqrt(forward * forward + sidewaysSquared[k].High);
       }
+      const ArcSinePoint& p = points[std::min(kLastPoint, static_cast<int>(roughX * kPointsPerUnit + 0.5))];
+      const double v = (roughX - p.Sine) * p.InverseCosineHigh;
+      const double* d = p.Terms;
+      const double fromCube = (v * v) * v * (d[1] + v * (d[2] + v * (d[3] + v * d[4])));
+
+      const long double cEcA = cosEcosA[k].Value();
+      const long double up = upFromE + cEcA * sinT;  // WorldSine
+      long double x = std::fabs(up);
+      if (!low) {
+        const long double forward = cEcA * cosT - forwardFromE;
+        x = std::sqrt(forward * forward + sidewaysSquared[k].Value());
+      }
+      const long double offset = x - p.Sine;
+      const long double w = offset * p.InverseCosineHigh + offset * p.InverseCosineLow;
+      const long double radians = w + ((w * w) * d[0] + fromCube);
+      const long double arcSine = p.DegreesHigh + (p.DegreesLow + radians * kDegreesPerRadian);
+      const long double degrees = low ? arcSine : 90.0L - arcSine;
       run[k] = ToFixedElevation(up < 0.0L ? -degrees : degrees);
     }
   }
