@@ -39,19 +39,35 @@ TableOutcome ComputeTable(PatternFile& file, SliceIntegration& integration, Read
   return std::get<Results>(results);
 }
 
-TableOutcome ComputeTable(std::string_view fileName, long double skyTemperature, long double earthTemperature,
-                          ReadingProgress& progress) {
+namespace {
+
+// Opens the file, integrates it with what make() gives under the default
+// environment (which its constants are made in too), and closes it.
+template <typename MakeIntegration>
+TableOutcome ComputeFile(std::string_view fileName, ReadingProgress& progress, MakeIntegration make) {
   PatternFile file;
   if (OpenStatus status = file.Open(fileName); !status) {
     TableError error{TableError::Kind::CannotOpen};
     error.Open = std::move(status);
     return error;
   }
-  const DefaultFloatingPointEnvironment environment;  // the mean temperature too
-  UniformIntegration integration(skyTemperature, earthTemperature);
+  const DefaultFloatingPointEnvironment environment;
+  auto integration = make();
   TableOutcome outcome = ComputeTable(file, integration, progress);
   file.Close();
   return outcome;
+}
+
+}  // namespace
+
+TableOutcome ComputeTable(std::string_view fileName, long double skyTemperature, long double earthTemperature,
+                          ReadingProgress& progress) {
+  // The mean temperature of the horizon too is made under the default environment.
+  return ComputeFile(fileName, progress, [&] { return UniformIntegration(skyTemperature, earthTemperature); });
+}
+
+TableOutcome ComputeTable(std::string_view fileName, const BrightnessModel& brightness, ReadingProgress& progress) {
+  return ComputeFile(fileName, progress, [&] { return BrightnessIntegration(brightness); });
 }
 
 }  // namespace velk

@@ -1,11 +1,12 @@
 // A Compute from start to end: the far-field table opened, read, checked and
-// integrated against a uniform sky and earth, and its results, or the reason
-// there are none.
+// integrated against a uniform sky and earth or a brightness that varies
+// with elevation, and its results, or the reason there are none.
 #pragma once
 
 #include <string_view>
 #include <variant>
 
+#include "analysis/brightness_integration.h"
 #include "analysis/far_field_reader.h"
 #include "analysis/results.h"
 
@@ -17,6 +18,9 @@ using TableOutcome = std::variant<Results, TableError>;
 // default one while the sums and results are made, whatever the caller's.
 TableOutcome ComputeTable(std::string_view fileName, long double skyTemperature, long double earthTemperature,
                           ReadingProgress& progress);
+
+// The same against a profile or an atmosphere (BrightnessIntegration).
+TableOutcome ComputeTable(std::string_view fileName, const BrightnessModel& brightness, ReadingProgress& progress);
 
 // The same on a file already open at its first byte; the caller closes it.
 TableOutcome ComputeTable(PatternFile& file, SliceIntegration& integration, ReadingProgress& progress);

@@ -13,7 +13,11 @@
 //  - the temperature sums walked four entries side by side: a step-1 table's
 //    1.2 million additions so and one entry's chain after another;
 //  - the geometry made once: a step-1 table's horizons from the table and
-//    by the formula.
+//    by the formula;
+//  - a brightness that varies with elevation: the Compute against a profile
+//    (earth to sky within 0.001 degree of the horizon, the uniform model's
+//    temperatures) and against an atmosphere, and the world elevations that
+//    the profile's Compute makes the first time it meets a table's step.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -29,6 +33,7 @@
 #include "analysis/decibels.h"
 #include "analysis/linear_gains.h"
 #include "analysis/pattern_geometry.h"
+#include "analysis/world_elevations.h"
 #include "bench/synthetic_table.h"
 
 namespace {
@@ -83,6 +88,41 @@ void Compute(benchmark::State& state, const std::string& name) {
 
 void BM_Compute(benchmark::State& state) { Compute(state, "step" + std::to_string(state.range(0))); }
 BENCHMARK(BM_Compute)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+void ComputeAgainst(benchmark::State& state, const velk::BrightnessModel& brightness) {
+  const std::string path = TheTables().PathOf("step" + std::to_string(state.range(0)));
+  NoProgress progress;
+  for (auto _ : state) {
+    const velk::TableOutcome outcome = velk::ComputeTable(path, brightness, progress);
+    if (!std::holds_alternative<velk::Results>(outcome)) {
+      state.SkipWithError("the table gave no results");
+      break;
+    }
+  }
+}
+
+// The world elevations of the table's step are made before the timing
+// starts, by the first Compute; BM_WorldElevations times that.
+void BM_ComputeProfile(benchmark::State& state) {
+  const velk::BrightnessModel step =
+      std::get<velk::SkyProfile>(velk::ParseSkyProfile("-90 1000\n-0.001 1000\n0.001 200\n90 200\n"));
+  ComputeAgainst(state, step);
+}
+BENCHMARK(BM_ComputeProfile)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+void BM_ComputeAtmosphere(benchmark::State& state) {
+  const velk::BrightnessModel atmosphere = std::get<velk::Atmosphere>(velk::Atmosphere::Make(8.0L, 290.0L));
+  ComputeAgainst(state, atmosphere);
+}
+BENCHMARK(BM_ComputeAtmosphere)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+void BM_WorldElevations(benchmark::State& state) {
+  for (auto _ : state) {
+    const velk::WorldElevations elevations(static_cast<int>(state.range(0)));
+    benchmark::DoNotOptimize(elevations.Run(0, 0));
+  }
+}
+BENCHMARK(BM_WorldElevations)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 void BM_ComputeGeneralTokenRoad(benchmark::State& state) { Compute(state, "long-separators"); }
 BENCHMARK(BM_ComputeGeneralTokenRoad)->Unit(benchmark::kMillisecond);

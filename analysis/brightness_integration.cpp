@@ -1,0 +1,100 @@
+// A slice at a time: the gains and their weighted values once, then, for
+// each antenna elevation, one sum over the slice's samples that stays in a
+// register, the brightness of each sample taken from its world elevation
+// (a profile) or the sine of it (an atmosphere).
+#include "analysis/brightness_integration.h"
+
+#include "analysis/degree_trig.h"
+#include "analysis/world_elevations.h"
+
+namespace velk {
+
+namespace {
+
+// g w of each sample as two doubles whose sum is exactly it: two doubles
+// are taken from memory by the multiplications themselves, while an
+// extended real needs a load of its own, slow on the x87 unit, for each of
+// the 19 times it is used.
+struct WeightedGains {
+  double High[SliceSamples::kCapacity];
+  double Low[SliceSamples::kCapacity];
+
+  void Set(int j, long double value) {
+    High[j] = static_cast<double>(value);
+    Low[j] = static_cast<double>(value - High[j]);
+  }
+};
+
+// The geometry of the table's step when it holds every sample of the slice;
+// that of every whole degree otherwise (a slice handed over by hand).
+const WorldElevations& GeometryOf(const PatternSums& sums, const SliceSamples& slice) {
+  const WorldElevations& ofStep = WorldElevations::ForStep(sums.StepSize);
+  for (int j = 0; j < slice.Count; ++j) {
+    if (!ofStep.Holds(slice.PatternElevation, slice.PatternAzimuths[j])) return WorldElevations::ForStep(1);
+  }
+  return ofStep;
+}
+
+template <bool kMirrored>
+void AddProfileTerms(PatternSums& sums, const SkyProfile& profile, const WorldElevations& geometry,
+                     const SliceSamples& slice, const WeightedGains& weighted) {
+  int index[SliceSamples::kCapacity];
+  for (int j = 0; j < slice.Count; ++j) index[j] = geometry.Index(slice.PatternElevation, slice.PatternAzimuths[j]);
+  for (int i = 0; i < kAntennaElevationCount; ++i) {
+    const FixedElevation* run = geometry.Run(slice.PatternElevation, i);
+    long double sum = sums.TemperatureSums[i];
+    for (int j = 0; j < slice.Count; ++j) {
+      const FixedElevation elevation = kMirrored ? -run[index[j]] : run[index[j]];
+      const long double t = profile.At(elevation);
+      sum = (t * weighted.High[j] + t * weighted.Low[j]) + sum;
+    }
+    sums.TemperatureSums[i] = sum;
+  }
+}
+
+void AddTerms(PatternSums& sums, const SkyProfile& profile, const SliceSamples& slice, const WeightedGains& weighted) {
+  const WorldElevations& geometry = GeometryOf(sums, slice);
+  if (slice.PatternElevation < 0) {
+    AddProfileTerms<true>(sums, profile, geometry, slice, weighted);
+  } else {
+    AddProfileTerms<false>(sums, profile, geometry, slice, weighted);
+  }
+}
+
+// The sine of the world elevation from the same products as the profile's
+// geometry (WorldSine), so that a direction lies on the horizon for both
+// alike.
+void AddTerms(PatternSums& sums, const Atmosphere& atmosphere, const SliceSamples& slice,
+              const WeightedGains& weighted) {
+  const DegreeTrig& trig = DegreeTrig::Get();
+  const long double sinE = trig.Sine(slice.PatternElevation);
+  const long double cosE = trig.Cosine(slice.PatternElevation);
+  long double cosEcosA[SliceSamples::kCapacity];
+  for (int j = 0; j < slice.Count; ++j) cosEcosA[j] = cosE * trig.Cosine(slice.PatternAzimuths[j]);
+  for (int i = 0; i < kAntennaElevationCount; ++i) {
+    const long double sinT = trig.Sine(kAntennaElevationStep * i);
+    const long double cosT = trig.Cosine(kAntennaElevationStep * i);
+    long double sum = sums.TemperatureSums[i];
+    for (int j = 0; j < slice.Count; ++j) {
+      const long double t = atmosphere.AtSine(WorldSine(sinE, cosEcosA[j], sinT, cosT));
+      sum = (t * weighted.High[j] + t * weighted.Low[j]) + sum;
+    }
+    sums.TemperatureSums[i] = sum;
+  }
+}
+
+}  // namespace
+
+BrightnessIntegration::BrightnessIntegration(const BrightnessModel& brightness) : brightness_(brightness) {}
+
+void BrightnessIntegration::AddSlice(PatternSums& sums, const SliceSamples& slice) {
+  long double gains[SliceSamples::kCapacity];
+  gains_.Convert(slice.GainsDecibels, slice.Count, gains);
+  AddGainSums(sums, slice, gains);
+  const long double w = PatternGeometry::Get().Weight(slice.PatternElevation);
+  WeightedGains weighted;
+  for (int j = 0; j < slice.Count; ++j) weighted.Set(j, w * gains[j]);
+  std::visit([&](const auto& model) { AddTerms(sums, model, slice, weighted); }, brightness_);
+}
+
+}  // namespace velk

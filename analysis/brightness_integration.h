@@ -1,0 +1,36 @@
+// The integration of a far-field table against a brightness that varies
+// with the world elevation of each direction: a profile or an atmosphere.
+#pragma once
+
+#include <variant>
+
+#include "analysis/atmosphere.h"
+#include "analysis/linear_gains.h"
+#include "analysis/pattern_sums.h"
+#include "analysis/sky_profile.h"
+
+namespace velk {
+
+using BrightnessModel = std::variant<SkyProfile, Atmosphere>;
+
+// Every sample adds T g w to each entry, T the brightness in the sample's
+// direction seen from the antenna at that elevation (WorldElevations), g its
+// linear gain and w = cos e its weight, in extended precision; the gain sums
+// are those of every integration (AddGainSums), so that ComputeResults
+// gives the rows. The terms are not those of the uniform integration and
+// need not have its last bits. The samples are those of a far-field table
+// as the reader hands them over (whole degrees, -90 <= e <= 90,
+// 0 <= a < 360).
+class BrightnessIntegration final : public SliceIntegration {
+ public:
+  // The model is kept by reference and must outlive the integration.
+  explicit BrightnessIntegration(const BrightnessModel& brightness);
+
+  void AddSlice(PatternSums& sums, const SliceSamples& slice) override;
+
+ private:
+  const BrightnessModel& brightness_;
+  LinearGains gains_;
+};
+
+}  // namespace velk
