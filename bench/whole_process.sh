@@ -5,6 +5,7 @@
 #   bench/whole_process.sh [BUILD] [RUNS]
 #
 # - one step-1 table: velk TABLE and wc -w on the same file;
+# - the same table against the example's brightness profile, and wc -w;
 # - 240 step-2 tables: one velk --compare of all of them and 240 runs of
 #   velk TABLE one after another (fewer rounds: each takes seconds).
 set -euo pipefail
@@ -51,6 +52,9 @@ one_by_one() {
 
 compare "velk TABLE, step-1 table" "wc -w, same file" -- \
   "$build/velk" "$table" -- wc -w "$table"
+profile=$(cd "$(dirname "$0")/.." && pwd)/examples/reflecting-ground.profile
+compare "velk --sky-profile, step-1 table" "wc -w, same file" -- \
+  "$build/velk" --sky-profile "$profile" "$table" -- wc -w "$table"
 runs=$(( runs < 5 ? runs : 5 ))
 compare "velk --compare, 240 step-2 tables" "240 runs of velk TABLE" -- \
   "$build/velk" --compare "${tables[@]}" -- one_by_one

@@ -99,12 +99,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   bool help = false;
   bool version = false;
   bool compare = false;
-  std::string sky, earth, format, at, receiver, noiseFigure, lineLoss, chart, jobs;
+  std::string sky, earth, profile, atmosphere, format, at, receiver, noiseFigure, lineLoss, chart, jobs;
   std::vector<std::string> tables;
   app.add_flag("--help,-h", help);
   app.add_flag("--version", version);
   CLI::Option* skyOption = app.add_option("--sky", sky);
   CLI::Option* earthOption = app.add_option("--earth", earth);
+  CLI::Option* profileOption = app.add_option("--sky-profile", profile);
+  CLI::Option* atmosphereOption = app.add_option("--atmosphere", atmosphere);
   CLI::Option* formatOption = app.add_option("--format", format);
   app.add_flag("--compare", compare);
   CLI::Option* atOption = app.add_option("--at", at);
@@ -130,6 +132,27 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     options.Tables = tables;
     if (*skyOption) options.SkyTemperature = Temperature("--sky", sky);
     if (*earthOption) options.EarthTemperature = Temperature("--earth", earth);
+    if (*profileOption) {
+      // The profile holds the ground as well as the sky.
+      if (*skyOption) throw Refusal{"--sky-profile: cannot be given with --sky"};
+      if (*earthOption) throw Refusal{"--sky-profile: cannot be given with --earth"};
+      if (*atmosphereOption) throw Refusal{"--sky-profile: cannot be given with --atmosphere"};
+      std::variant<SkyProfile, ProfileFault> read = ReadSkyProfile(profile);
+      if (const ProfileFault* fault = std::get_if<ProfileFault>(&read)) {
+        const std::string where = fault->Line > 0 ? ": line " + std::to_string(fault->Line) : "";
+        throw Refusal{"--sky-profile: " + profile + where + ": " + fault->Message};
+      }
+      options.Brightness = std::move(std::get<SkyProfile>(read));
+      options.ProfilePath = profile;
+    }
+    if (*atmosphereOption) {
+      if (*skyOption) throw Refusal{"--atmosphere: cannot be given with --sky"};
+      const long double zenith = Real("--atmosphere", atmosphere);
+      std::variant<Atmosphere, std::string> made = Atmosphere::Make(zenith, options.EarthTemperature);
+      if (const std::string* why = std::get_if<std::string>(&made)) throw Refusal{"--atmosphere: " + *why};
+      options.Brightness = std::get<Atmosphere>(made);
+      options.ZenithTemperature = zenith;
+    }
     if (*formatOption) options.Format = Format(format);
     options.Compare = compare;
     if (*atOption) options.CompareElevations = Elevations(at);
@@ -161,30 +184,28 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 const char* HelpText() {
-  return R"(usage: velk [OPTIONS] TABLE...
-       velk                 the interactive program, in a terminal of 80 x 25
-
+  return R"(usage: velk [OPTIONS] TABLE...      (velk alone: the interactive program)
 Computes the noise temperature and G/T of an antenna from each far-field
 TABLE for the antenna elevations 0, 5, ..., 90 degrees, to standard output.
 
-  --sky K             sky temperature above the horizon (default 200)
-  --earth K           earth temperature below it (default 1000)
+  --sky K, --earth K  sky above, earth below the horizon (default 200, 1000)
+  --sky-profile FILE  brightness by world elevation: lines ELEVATION KELVIN
+  --atmosphere TZ     a sky of zenith brightness TZ K over the --earth
   --format FORMAT     text (the results screen's rows), csv or json
-  --compare           one line per table instead of one block
-  --at E[,E...]       the antenna elevations --compare shows (default 30)
+  --compare           one line per table, at the elevations of
+  --at E[,E...]       (default 30)
   --receiver K        receiver noise temperature, or
-  --noise-figure DB   receiver noise figure
+  --noise-figure DB   receiver noise figure, behind
   --line-loss DB      feed-line loss between antenna and receiver
   --svg FILE          also draw total temperature and G/T as an SVG chart
   --jobs N            tables computed side by side (default: processors)
   --help, --version
 
-System temperature at the antenna terminals, with L = 10^(line-loss/10):
-  Tsys = Ttotal + (L - 1) * 290 K + L * Trx,  Trx = 290 K * (10^(NF/10) - 1)
-  system G/T = 10 log10(maximum gain / Tsys) in dB/K
-
-Exit status: 0 when every table was computed, 1 when any was refused, 2 for
-a usage error.
+Tsys = Ttotal + (L - 1) 290 K + L Trx, L = 10^(line-loss/10), Trx = 290 K
+  (10^(NF/10) - 1); system G/T = 10 log10(maximum gain / Tsys) in dB/K
+Atmosphere: T(el) = Tm (1 - exp(-tau / sin el)) + Tc exp(-tau / sin el),
+  tau = ln((Tm - Tc) / (Tm - TZ)), Tm = 275 K, Tc = 2.725 K
+Exit status: 0 every table computed, 1 any refused, 2 a usage error.
 )";
 }
 

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/brightness_integration.h"
 #include "numbers/extended.h"
 
 namespace velk {
@@ -18,6 +19,11 @@ struct Options {
   std::vector<std::string> Tables;
   long double SkyTemperature = 200.0L;
   long double EarthTemperature = 1000.0L;
+  // A brightness that varies with elevation in place of the uniform sky and
+  // earth: --sky-profile or --atmosphere, and what it was given as.
+  std::optional<BrightnessModel> Brightness;
+  std::string ProfilePath;
+  long double ZenithTemperature = 0.0L;
   OutputFormat Format = OutputFormat::Text;
   bool Compare = false;
   std::vector<int> CompareElevations = {30};  // --at, in the order given

@@ -91,12 +91,23 @@ std::vector<const TableReport*> Computed(const std::vector<TableReport>& reports
 
 }  // namespace
 
-std::string TextBlock(const TableReport& report) {
+std::string TextBlock(const TableReport& report, const BrightnessDescription& brightness) {
+  std::string text;
+  switch (brightness.Type) {
+    case BrightnessDescription::Kind::Uniform:
+      break;
+    case BrightnessDescription::Kind::Profile:
+      text += "brightness: the profile " + brightness.ProfilePath + "\n";
+      break;
+    case BrightnessDescription::Kind::Atmosphere:
+      text += "brightness: an atmosphere of zenith brightness " + FormatReal(brightness.ZenithTemperature, 0, 3) +
+              " K over an earth of " + FormatReal(brightness.EarthTemperature, 0, 1) + " K\n";
+      break;
+  }
   OffscreenTerminal terminal;
   Console console(terminal);
   ReportResults(console, *report.Values);
   const Screen& screen = terminal.Shown();
-  std::string text;
   for (int row = 1; row <= kTextRows; ++row) {
     std::string line = RowText(screen, row);
     if (report.System && row == 3) {
@@ -151,8 +162,19 @@ std::string Json(const std::vector<TableReport>& reports, const BrightnessDescri
       continue;
     }
     const Results& r = *report.Values;
-    table["sky_K"] = JsonNumber(brightness.SkyTemperature);
-    table["earth_K"] = JsonNumber(brightness.EarthTemperature);
+    switch (brightness.Type) {
+      case BrightnessDescription::Kind::Uniform:
+        table["sky_K"] = JsonNumber(brightness.SkyTemperature);
+        table["earth_K"] = JsonNumber(brightness.EarthTemperature);
+        break;
+      case BrightnessDescription::Kind::Profile:
+        table["sky"] = {{"profile", brightness.ProfilePath}};
+        break;
+      case BrightnessDescription::Kind::Atmosphere:
+        table["sky"] = {{"atmosphere_zenith_K", JsonNumber(brightness.ZenithTemperature)},
+                        {"earth_K", JsonNumber(brightness.EarthTemperature)}};
+        break;
+    }
     if (chain) {
       table["receiver_K"] = JsonNumber(chain->ReceiverTemperature);
       table["line_loss_dB"] = JsonNumber(chain->LineLossDecibels);

@@ -19,15 +19,22 @@ struct TableReport {
   std::optional<std::array<SystemRow, kAntennaElevationCount>> System;
 };
 
-// How the brightness the tables were integrated against is written.
+// How the brightness the tables were integrated against is written: the
+// uniform sky and earth, a profile's file, or an atmosphere's zenith
+// brightness over its earth.
 struct BrightnessDescription {
-  long double SkyTemperature;
-  long double EarthTemperature;
+  enum class Kind { Uniform, Profile, Atmosphere };
+  Kind Type = Kind::Uniform;
+  long double SkyTemperature = 0.0L;
+  long double EarthTemperature = 0.0L;
+  std::string ProfilePath;
+  long double ZenithTemperature = 0.0L;
 };
 
 // Rows 1 to 22 of the table's results screen, trailing blanks removed, each
-// ended by a line feed; with the system columns after rows 3 to 22.
-std::string TextBlock(const TableReport& report);
+// ended by a line feed; with the system columns after rows 3 to 22, and
+// after a line that names it for a brightness other than the uniform one.
+std::string TextBlock(const TableReport& report, const BrightnessDescription& brightness);
 
 // Every number as the shortest text that gives back the same double; inf,
 // -inf and nan where it is not finite.

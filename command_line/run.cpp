@@ -56,10 +56,24 @@ ReceiverChain ChainOf(const Options& options) {
   return {options.LineLossDecibels, options.ReceiverTemperature.value_or(0.0L)};
 }
 
+BrightnessDescription DescriptionOf(const Options& options) {
+  BrightnessDescription description;
+  description.SkyTemperature = options.SkyTemperature;
+  description.EarthTemperature = options.EarthTemperature;
+  if (options.Brightness) {
+    const bool profile = std::holds_alternative<SkyProfile>(*options.Brightness);
+    description.Type = profile ? BrightnessDescription::Kind::Profile : BrightnessDescription::Kind::Atmosphere;
+    description.ProfilePath = options.ProfilePath;
+    description.ZenithTemperature = options.ZenithTemperature;
+  }
+  return description;
+}
+
 std::string Output(const Options& options, const std::vector<TableReport>& reports) {
+  const BrightnessDescription brightness = DescriptionOf(options);
   switch (options.Format) {
     case OutputFormat::Json:
-      return Json(reports, {options.SkyTemperature, options.EarthTemperature},
+      return Json(reports, brightness,
                   options.System ? std::optional<ReceiverChain>(ChainOf(options)) : std::nullopt);
     case OutputFormat::Csv:
       return options.Compare ? CompareCsv(reports, options.CompareElevations, options.System)
@@ -73,7 +87,7 @@ std::string Output(const Options& options, const std::vector<TableReport>& repor
   for (const TableReport& report : reports) {
     if (!report.Values) continue;
     if (headed) out += "==> " + report.Name + " <==\n";
-    out += TextBlock(report);
+    out += TextBlock(report, brightness);
     if (headed) out += "\n";
   }
   return out;
@@ -84,8 +98,8 @@ int Run(const Options& options) {
   std::vector<TableOutcome> outcomes;
   {
     ProgressCount progress(options.Tables.size(), StandardErrorIsTerminal());
-    outcomes = ComputeTables(options.Tables, options.SkyTemperature, options.EarthTemperature, options.Jobs,
-                             [&progress](size_t done) { progress.Show(done); });
+    outcomes = ComputeTables(options.Tables, options.SkyTemperature, options.EarthTemperature, options.Brightness,
+                             options.Jobs, [&progress](size_t done) { progress.Show(done); });
   }
 
   const ReceiverChain chain = ChainOf(options);

@@ -32,7 +32,12 @@ std::vector<TableOutcome> Unwrapped(std::vector<std::optional<TableOutcome>> out
 }  // namespace
 
 std::vector<TableOutcome> ComputeTables(const std::vector<std::string>& tables, long double skyTemperature,
-                                        long double earthTemperature, unsigned jobs, const TablesDone& done) {
+                                        long double earthTemperature, const std::optional<BrightnessModel>& brightness,
+                                        unsigned jobs, const TablesDone& done) {
+  const auto compute = [&](const std::string& table, ReadingProgress& progress) {
+    return brightness ? ComputeTable(table, *brightness, progress)
+                      : ComputeTable(table, skyTemperature, earthTemperature, progress);
+  };
   std::vector<std::optional<TableOutcome>> outcomes(tables.size());
   if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
   jobs = static_cast<unsigned>(std::min<size_t>(jobs, tables.size()));
@@ -42,7 +47,7 @@ std::vector<TableOutcome> ComputeTables(const std::vector<std::string>& tables, 
     PrepareComputeThread();
     NoProgress progress;
     for (size_t i = 0; i < tables.size(); ++i) {
-      outcomes[i] = ComputeTable(tables[i], skyTemperature, earthTemperature, progress);
+      outcomes[i] = compute(tables[i], progress);
       if (done) done(i + 1);
     }
     return Unwrapped(std::move(outcomes));
@@ -56,7 +61,7 @@ std::vector<TableOutcome> ComputeTables(const std::vector<std::string>& tables, 
     PrepareComputeThread();
     NoProgress progress;
     for (size_t i; (i = next.fetch_add(1)) < tables.size();) {
-      TableOutcome outcome = ComputeTable(tables[i], skyTemperature, earthTemperature, progress);
+      TableOutcome outcome = compute(tables[i], progress);
       const std::lock_guard<std::mutex> lock(mutex);
       outcomes[i] = std::move(outcome);
       ++count;

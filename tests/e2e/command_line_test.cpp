@@ -204,6 +204,8 @@ TEST_F(CommandLineTest, SystemTemperatureOfAWorkedCase) {
 }
 
 TEST_F(CommandLineTest, UsageErrorsNameTheirOption) {
+  WriteText(directory_ / "flat.profile", "-90 290\n90 290\n");
+  WriteText(directory_ / "falling.profile", "-90 290\n20 100\n10 100\n90 3\n");
   struct Case {
     std::vector<std::string> Arguments;
     std::string Message;
@@ -222,6 +224,18 @@ TEST_F(CommandLineTest, UsageErrorsNameTheirOption) {
       {{"--compare"}, "velk: --compare: needs at least one TABLE\n"},
       {{"--sky", "100"}, "velk: --sky: needs at least one TABLE\n"},
       {{"3D.txt", "--sky"}, "velk: --sky: needs a value\n"},
+      {{"--sky-profile", "flat.profile", "--sky", "50", "3D.txt"}, "velk: --sky-profile: cannot be given with --sky\n"},
+      {{"--sky-profile", "flat.profile", "--earth", "50", "3D.txt"},
+       "velk: --sky-profile: cannot be given with --earth\n"},
+      {{"--sky-profile", "flat.profile", "--atmosphere", "10", "3D.txt"},
+       "velk: --sky-profile: cannot be given with --atmosphere\n"},
+      {{"--sky-profile", "falling.profile", "3D.txt"},
+       "velk: --sky-profile: falling.profile: line 3: elevation 10 does not rise above 20 on line 2\n"},
+      {{"--sky-profile", "none.profile", "3D.txt"}, "velk: --sky-profile: none.profile: No such file or directory\n"},
+      {{"--atmosphere", "2", "3D.txt"},
+       "velk: --atmosphere: the zenith brightness 2 K does not lie between the cosmic background, 2.725 K, and the "
+       "mean radiating temperature of the atmosphere, 275 K\n"},
+      {{"--atmosphere", "10", "--sky", "50", "3D.txt"}, "velk: --atmosphere: cannot be given with --sky\n"},
   };
   for (const Case& c : cases) {
     const RunResult run = Velk(c.Arguments);
@@ -235,7 +249,7 @@ TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
   const RunResult help = Velk({"--help"});
   EXPECT_EQ(help.Status, 0);
   EXPECT_EQ(help.Err, "");
-  EXPECT_EQ(help.Out.rfind("usage: velk [OPTIONS] TABLE...\n", 0), 0u);
+  EXPECT_EQ(help.Out.rfind("usage: velk [OPTIONS] TABLE...", 0), 0u);
   EXPECT_LE(SplitLf(help.Out).size(), 24u);  // one screen
   for (const std::string& line : SplitLf(help.Out)) EXPECT_LE(line.size(), 80u) << line;
   const RunResult version = Velk({"--version"});
@@ -295,6 +309,45 @@ TEST_F(CommandLineTest, ManyTablesKeepTheirOrderWhateverTheJobs) {
   EXPECT_EQ(seven.Out, one.Out);
   EXPECT_EQ(seven.Err, "");  // no progress count into a file
   EXPECT_EQ(SplitLf(one.Out).size(), 13u);
+}
+
+// A profile of one temperature everywhere gives that temperature in every
+// row, whatever the pattern; the text block and the JSON name the profile,
+// and every output takes it.
+TEST_F(CommandLineTest, ABrightnessProfileInEveryOutput) {
+  WriteText(directory_ / "warm.profile", "# 290 K everywhere\n-90 290\n\n0 290   # the horizon\n90 290\n");
+  const RunResult text = Velk({"--sky-profile", "warm.profile", "beam.txt", "flat.txt"});
+  ASSERT_EQ(text.Status, 0) << text.Err;
+  const std::vector<std::string> lines = SplitLf(text.Out);
+  ASSERT_EQ(lines.size(), 2u * 25);
+  for (int block = 0; block < 2; ++block) {
+    EXPECT_EQ(lines[25 * block + 1], "brightness: the profile warm.profile");
+    for (int i = 0; i < 19; ++i) EXPECT_EQ(lines[25 * block + 5 + i].substr(8, 9), "    290.0") << block << " " << i;
+  }
+  const nlohmann::json json = nlohmann::json::parse(Velk({"--sky-profile", "warm.profile", "--format", "json",
+                                                          "beam.txt"}).Out);
+  EXPECT_EQ(json[0]["sky"], nlohmann::json({{"profile", "warm.profile"}}));
+  EXPECT_FALSE(json[0].contains("sky_K"));
+  for (const auto& row : json[0]["rows"]) EXPECT_EQ(AsTheScreen(row["pattern_K"].dump(), 9, 1), "    290.0");
+  const RunResult compare = Velk({"--sky-profile", "warm.profile", "--compare", "--format", "csv", "--svg",
+                                  "chart.svg", "--receiver", "10", "beam.txt"});
+  ASSERT_EQ(compare.Status, 0) << compare.Err;
+  EXPECT_EQ(SplitLf(compare.Out).size(), 2u);
+  EXPECT_TRUE(std::filesystem::exists(directory_ / "chart.svg"));
+}
+
+// The atmosphere over its earth: its zenith brightness in the JSON, and a
+// sky that grows from the zenith down to the horizon.
+TEST_F(CommandLineTest, AnAtmosphereInPlaceOfTheUniformSky) {
+  const RunResult run = Velk({"--atmosphere", "10", "--earth", "290", "--format", "json", "3D.txt"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const nlohmann::json table = nlohmann::json::parse(run.Out)[0];
+  EXPECT_EQ(table["sky"], nlohmann::json({{"atmosphere_zenith_K", 10.0}, {"earth_K", 290.0}}));
+  // The Yagi looks at ever less atmosphere as it is raised.
+  for (int i = 1; i < 19; ++i)
+    EXPECT_LT(table["rows"][i]["pattern_K"].get<double>(), table["rows"][i - 1]["pattern_K"].get<double>()) << i;
+  const RunResult text = Velk({"--atmosphere", "10", "--earth", "290", "3D.txt"});
+  EXPECT_EQ(SplitLf(text.Out)[0], "brightness: an atmosphere of zenith brightness 10.000 K over an earth of 290.0 K");
 }
 
 // On a terminal the count of tables done is shown on standard error as the
