@@ -56,8 +56,10 @@ class SkyProfile {
     while (elevation < starts_[k]) --k;
     while (elevation >= starts_[k + 1]) ++k;
     const Segment& segment = segments_[k];
-    return segment.BaseHigh + (segment.BaseLow + static_cast<long double>(elevation - segment.From) * segment.SlopeHigh +
-                               static_cast<long double>(elevation - segment.From) * segment.SlopeLow);
+    // Up to 180 * 2^56 units on: beyond int64_t, not beyond uint64_t.
+    const long double along =
+        static_cast<long double>(static_cast<uint64_t>(elevation) - static_cast<uint64_t>(segment.From));
+    return segment.BaseHigh + (segment.BaseLow + along * segment.SlopeHigh + along * segment.SlopeLow);
   }
 
  private:

@@ -93,7 +93,8 @@ TEST(SkyProfileTest, CommentsBlankLinesAndEveryLineEnd) {
 // thousandth of a degree apart (several in each of the lookup's buckets).
 TEST(SkyProfileTest, LinearBetweenThePoints) {
   std::string crowded = "-90 900\n";
-  for (int k = -500; k <= 500; ++k) crowded += std::to_string(k * 0.001) + " " + std::to_string(500 + (k * 37) % 101) + "\n";
+  for (int k = -500; k <= 500; ++k)
+    crowded += std::to_string(k * 0.001) + " " + std::to_string(500 + (k * 37) % 101) + "\n";
   crowded += "90 3\n";
   for (const std::string& text :
        {std::string("-90 1000\n-10 250.5\n0.5 70\n90 2.725\n"), std::string("-90 290\n90 290\n"), crowded}) {
