@@ -5,6 +5,7 @@
 #include <bit>
 #include <optional>
 
+#include "analysis/default_environment.h"
 #include "numbers/number_syntax.h"
 #include "pattern_file/pattern_file_io.h"
 
@@ -105,7 +106,11 @@ class SkyProfileParser {
   std::optional<ProfileFault> fault_;
 };
 
+// Made in the default environment, as the Compute that uses it runs: the
+// slopes carry the full extended precision whatever the caller's x87 unit
+// was set to.
 SkyProfile::SkyProfile(std::vector<Point> points) : points_(std::move(points)) {
+  const DefaultFloatingPointEnvironment environment;
   const size_t count = points_.size() - 1;  // segments between points; the parser leaves at least two points
   segments_.reserve(count + 1);
   starts_.reserve(count + 2);

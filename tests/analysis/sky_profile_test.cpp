@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/same_bits.h"
 #include "tests/support/scratch_folder.h"
 
 namespace velk::testing {
@@ -128,6 +129,19 @@ TEST(SkyProfileTest, OutsideTheRangeAndNaN) {
   EXPECT_TRUE(std::isnan(profile.Temperature(std::numeric_limits<long double>::quiet_NaN())));
   EXPECT_EQ(profile.At(kFixedRightAngle), 10.0L);
   EXPECT_EQ(profile.At(0), 100.0L);
+}
+
+// A caller that left the x87 unit rounding to 53 bits gets the same profile.
+TEST(SkyProfileTest, MadeAlikeWhateverTheCallersPrecision) {
+  const std::string text = "-90 1000\n-0.3 700.1\n0.7 33.3\n90 3\n";
+  const SkyProfile profile = Parsed(ParseSkyProfile(text));
+  const SkyProfile lowered = [&text] {
+    const LoweredX87Precision doublePrecision;
+    return Parsed(ParseSkyProfile(text));
+  }();
+  for (long double elevation : {-89.9L, -0.1L, 0.0L, 0.3L, 45.0L}) {
+    EXPECT_TRUE(SameBits(lowered.Temperature(elevation), profile.Temperature(elevation))) << elevation;
+  }
 }
 
 class SkyProfileFileTest : public ScratchFolderTest {};
