@@ -1,11 +1,14 @@
 # The two commands of the README: `make run` and `make test`; for Windows,
 # `make windows` (build-windows/velk.exe) and `make test-windows`.
 # Extra CMake settings go in CMAKE_FLAGS, e.g. `make test CMAKE_FLAGS=-DVELK_WERROR=ON`;
+# `make install PREFIX=...` installs into PREFIX (DESTDIR is honoured), `make
+# package` builds the Debian package $(BUILD)/velk_<version>_<arch>.deb;
 # `make test-sanitize` and `make fuzz` build in folders of their own.
 BUILD ?= build
 WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
 # The sanitizer and fuzzing builds live in folders of their own, so that their
 # instrumented objects never mix with the ordinary build.
@@ -18,7 +21,7 @@ FUZZ_TARGETS := fuzz_tokens fuzz_compute fuzz_line_editor fuzz_write_real
 # wine server makes each start of a test program many times faster.
 WINE_ENV = WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-.PHONY: all deps build run test test-sanitize fuzz fuzz-build clean windows-deps windows test-windows
+.PHONY: all deps build run test install package test-sanitize fuzz fuzz-build clean windows-deps windows test-windows
 
 all: build
 
@@ -34,6 +37,12 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	cmake --build $(BUILD) --target package
 
 # detect_leaks stays on (the default); halt_on_error makes every report fatal.
 test-sanitize: deps

@@ -63,8 +63,8 @@ constexpr double kRoundingShift = 1.3835058055282164e+19;
 // constant costs a separate load slower than the arithmetic; high + low is
 // good to 2^-106 all the same.
 struct TwoPart {
-  double high;
-  double low;
+  double High;
+  double Low;
 };
 
 // arctan(k/256) for k = 28 ... 256: the double nearest to it, and the double
@@ -322,9 +322,9 @@ long double ArcTangentKernel(long double x) {
   const long double t = (x - c) / denominator;
   const long double z = t * t;
   const long double tail = t * z * (kB0 + z * (kB1 + z * kB2)) - t * denominatorError;
-  const long double sum = base.high + t;
-  const long double sumError = t - (sum - base.high);
-  return sum + ((base.low + sumError) + tail);
+  const long double sum = base.High + t;
+  const long double sumError = t - (sum - base.High);
+  return sum + ((base.Low + sumError) + tail);
 }
 
 }  // namespace velk

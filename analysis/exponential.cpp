@@ -75,8 +75,8 @@ constexpr int kBreakpointCount = 1 << kBreakpointBits;
 // extended constant costs a separate load slower than the arithmetic;
 // high + low is good to 2^-106 all the same.
 struct TwoPart {
-  double high;
-  double low;
+  double High;
+  double Low;
 };
 
 // 2^(j/64) for j = 0 ... 63: the double nearest to it, and the double nearest
@@ -152,8 +152,8 @@ constexpr TwoPart kPowerOfTwo[kBreakpointCount] = {
 // subnormal grid 2^-16445.
 long double ScaleToSubnormal(const TwoPart& t, long double correction, int m) {
   const long double b = std::ldexp(1.0L, kExtendedMinExponent - m);
-  const long double shifted = t.high + b;
-  const long double lost = t.high - (shifted - b);
+  const long double shifted = t.High + b;
+  const long double lost = t.High - (shifted - b);
   const long double rounded = shifted + (lost + correction);
   return std::ldexp(rounded - b, m);
 }
@@ -179,8 +179,8 @@ long double Exponential(long double x) {
   const long double q = r + z * (0.5L + r * (kP0 + r * (kP1 + r * (kP2 + r * (kP3 + r * kP4)))));
   const TwoPart& t = kPowerOfTwo[j];
   // T_low is up to 2^-53 of T and must be carried through e^r too.
-  const long double correction = t.low * (1.0L + q) + t.high * q;
-  const long double y = t.high + correction;
+  const long double correction = t.Low * (1.0L + q) + t.High * q;
+  const long double y = t.High + correction;
 
   if (m > kExtendedMaxExponent) return (y * 2.0L) * PowerOfTwo(m - 1);
   if (m > kExtendedMinExponent || (m == kExtendedMinExponent && y >= 1.0L)) {

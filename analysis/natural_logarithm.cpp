@@ -65,9 +65,9 @@ constexpr int kFirstBreakpoint = 48;  // c = 48/64 = 0.75
 // a float, loaded from memory as part of the arithmetic, where an extended
 // constant costs a separate load slower than the arithmetic itself.
 struct LogBreakpoint {
-  double logHigh;  // -ln(inverse), rounded to a multiple of 2^-48
-  double logLow;   // the remainder, rounded to a double
-  float inverse;   // 1/c rounded to 16 bits
+  double LogHigh;  // -ln(inverse), rounded to a multiple of 2^-48
+  double LogLow;   // the remainder, rounded to a double
+  float Inverse;   // 1/c rounded to 16 bits
 };
 
 // Indexed by j - 48, for c = j/64, j = 48 ... 95 (the comment gives j).
@@ -160,18 +160,18 @@ long double NaturalLogarithm(long double x) {
       static_cast<long double>(static_cast<std::int64_t>(significand & 0xffff)) * lowScale;
 
   const LogBreakpoint& c = kBreakpoint[j - kFirstBreakpoint];
-  const long double a = mHigh * c.inverse - 1.0L;
-  const long double b = mLow * c.inverse;
+  const long double a = mHigh * c.Inverse - 1.0L;
+  const long double b = mLow * c.Inverse;
   // Fast2Sum is exact here although |a| may be below |b|: then |a| < 2^-46,
   // and a + b, on a grid of 2^-80, is exact itself.
   const long double r = a + b;
   const long double rError = b - (r - a);
 
   const long double ed = static_cast<long double>(e);
-  const long double s1 = ed * kLn2High + c.logHigh;  // exact: both on a grid of 2^-48
+  const long double s1 = ed * kLn2High + c.LogHigh;  // exact: both on a grid of 2^-48
   const long double s2 = s1 + r;
   const long double s2Error = r - (s2 - s1);
-  const long double low = (ed * kLn2Low + c.logLow) + (s2Error + rError);
+  const long double low = (ed * kLn2Low + c.LogLow) + (s2Error + rError);
 
   const long double z = r * r;
   const long double q =

@@ -10,6 +10,8 @@
 //  - the sides as two whole numbers per horizon: the side of every (sample,
 //    antenna elevation) pair of a step-1 table from them and by comparing
 //    the extended horizon;
+//  - the temperature sums walked four entries side by side: a step-1 table's
+//    1.2 million additions so and one entry's chain after another;
 //  - the geometry made once: a step-1 table's horizons from the table and
 //    by the formula;
 //  - a brightness that varies with elevation: the Compute against a profile
@@ -19,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -189,6 +192,61 @@ void BM_SidesByComparingHorizons(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SidesByComparingHorizons)->Unit(benchmark::kMillisecond);
+
+// The additions of a step-1 table's temperature sums, from terms of one
+// slice reused for every slice and kept as the integration keeps them, two
+// doubles each: every entry's terms in sample order, with the entries'
+// chains one after another or four at once.
+struct SliceTerms {
+  double High[360][velk::kSideCount];
+  double Low[360][velk::kSideCount];
+  SliceTerms() {
+    for (int j = 0; j < 360; ++j)
+      for (int side = 0; side < velk::kSideCount; ++side) {
+        High[j][side] = 1.0 + 0.001 * (j * 3 + side);
+        Low[j][side] = 1e-20 * side;
+      }
+  }
+  long double operator()(int j, int side) const { return static_cast<long double>(High[j][side]) + Low[j][side]; }
+};
+
+void BM_TemperatureSumsOneChainAfterAnother(benchmark::State& state) {
+  const velk::PatternGeometry& geometry = velk::PatternGeometry::Get();
+  const SliceTerms terms;
+  for (auto _ : state) {
+    long double sums[velk::kAntennaElevationCount] = {};
+    for (int16_t e = -90; e <= 90; ++e)
+      for (int i = 0; i < velk::kAntennaElevationCount; ++i) {
+        long double sum = sums[i];
+        for (int16_t a = 0; a < 360; ++a) sum = terms(a, geometry.SideOf(a, i, e)) + sum;
+        sums[i] = sum;
+      }
+    benchmark::DoNotOptimize(sums);
+  }
+}
+BENCHMARK(BM_TemperatureSumsOneChainAfterAnother)->Unit(benchmark::kMillisecond);
+
+void BM_TemperatureSumsFourSideBySide(benchmark::State& state) {
+  const velk::PatternGeometry& geometry = velk::PatternGeometry::Get();
+  const SliceTerms terms;
+  for (auto _ : state) {
+    long double sums[velk::kAntennaElevationCount + 1] = {};  // 19 entries and one that is dropped
+    for (int16_t e = -90; e <= 90; ++e)
+      for (int i = 0; i < velk::kAntennaElevationCount; i += 4) {
+        const int last = std::min(i + 3, velk::kAntennaElevationCount - 1);
+        long double s0 = sums[i], s1 = sums[i + 1], s2 = sums[i + 2], s3 = sums[i + 3];
+        for (int16_t a = 0; a < 360; ++a) {
+          s0 = terms(a, geometry.SideOf(a, i, e)) + s0;
+          s1 = terms(a, geometry.SideOf(a, i + 1, e)) + s1;
+          s2 = terms(a, geometry.SideOf(a, i + 2, e)) + s2;
+          s3 = terms(a, geometry.SideOf(a, last, e)) + s3;
+        }
+        sums[i] = s0, sums[i + 1] = s1, sums[i + 2] = s2, sums[i + 3] = s3;
+      }
+    benchmark::DoNotOptimize(sums);
+  }
+}
+BENCHMARK(BM_TemperatureSumsFourSideBySide)->Unit(benchmark::kMillisecond);
 
 void BM_HorizonsByTheFormula(benchmark::State& state) {
   for (auto _ : state) {

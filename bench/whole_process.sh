@@ -4,16 +4,20 @@
 #
 #   bench/whole_process.sh [BUILD] [RUNS]
 #
-# - one step-1 table: compute_file (the interactive Compute's own code) and
-#   wc -w on the same file.
+# - one step-1 table: velk TABLE and wc -w on the same file;
+# - 240 step-2 tables: one velk --compare of all of them and 240 runs of
+#   velk TABLE one after another (fewer rounds: each takes seconds).
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-31}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$build/bench/synthetic_tables" 1 1 "$work"
-table=$work/table-001.txt
+mkdir "$work/one" "$work/many"
+"$build/bench/synthetic_tables" 1 1 "$work/one"
+table=$work/one/table-001.txt
+"$build/bench/synthetic_tables" 2 240 "$work/many"
+tables=("$work"/many/table-*.txt)
 
 # median_of MICROSECONDS...
 median_of() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
@@ -41,5 +45,12 @@ compare() {
   printf '%-40s median %8d us\n' "$name_b" "$(median_of "${times_b[@]}")"
 }
 
-compare "compute_file, step-1 table" "wc -w, same file" -- \
-  "$build/tools/compute_file" "$table" -- wc -w "$table"
+one_by_one() {
+  for t in "${tables[@]}"; do "$build/velk" "$t" > /dev/null; done
+}
+
+compare "velk TABLE, step-1 table" "wc -w, same file" -- \
+  "$build/velk" "$table" -- wc -w "$table"
+runs=$(( runs < 5 ? runs : 5 ))
+compare "velk --compare, 240 step-2 tables" "240 runs of velk TABLE" -- \
+  "$build/velk" --compare "${tables[@]}" -- one_by_one

@@ -4,14 +4,13 @@
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "analysis/pattern_geometry.h"
 #include "analysis/system_temperature.h"
 #include "numbers/number_format.h"
 #include "numbers/number_syntax.h"
+#include "velk_version.h"
 
 namespace velk {
 
@@ -166,8 +165,7 @@ const char* HelpText() {
        velk                 the interactive program, in a terminal of 80 x 25
 
 Computes the noise temperature and G/T of an antenna from each far-field
-TABLE (gains in dBi in azimuth slices, step 1, 2 or 3 degrees) for the
-antenna elevations 0, 5, ..., 90 degrees, and writes them to standard output.
+TABLE for the antenna elevations 0, 5, ..., 90 degrees, to standard output.
 
   --sky K             sky temperature above the horizon (default 200)
   --earth K           earth temperature below it (default 1000)
@@ -190,6 +188,6 @@ a usage error.
 )";
 }
 
-const char* VersionText() { return "velk 1.2\n"; }
+const char* VersionText() { return "velk " VELK_VERSION "\n"; }
 
 }  // namespace velk

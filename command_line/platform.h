@@ -19,6 +19,6 @@ void UseBinaryStandardOutput();
 
 // Writes the text to a temporary file beside path and renames it over path,
 // so that a failed run leaves nothing; empty on success, else why not.
-std::string ReplaceFile(const std::string& path, const std::string& text);
+std::string WriteFileAtomically(const std::string& path, const std::string& text);
 
 }  // namespace velk

@@ -19,13 +19,7 @@ namespace velk {
 namespace {
 
 constexpr int kTextRows = 22;  // the results screen without its prompt rows
-
-std::string RowText(const Screen& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= screen.Columns(); ++column) text += static_cast<char>(screen.At(column, row).Character);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
+constexpr size_t kResultsRowWidth = 51;  // a results row, up to its " dB"
 
 // RFC 4180: a field with a comma, a quote or a line end is quoted, its quotes
 // doubled.
@@ -107,7 +101,7 @@ std::string TextBlock(const TableReport& report) {
     std::string line = RowText(screen, row);
     if (report.System && row == 3) {
       // The headings over the columns' right ends, as the screen's own are.
-      line = Padded(line, 51, true) + "   system    sys G/T";
+      line = Padded(line, kResultsRowWidth, true) + "   system    sys G/T";
     } else if (report.System && row >= 4) {
       const SystemRow& system = (*report.System)[row - 4];
       line += FormatReal(system.SystemTemperature, 9, 1) + " K" + FormatReal(system.SystemGainOverTemperature, 9, 2) +

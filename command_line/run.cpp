@@ -50,12 +50,17 @@ class ProgressCount {
   size_t width_ = 0;
 };
 
+// The feed line and the receiver behind the antenna; none at all (L = 1,
+// Trx = 0) unless an option gives one.
+ReceiverChain ChainOf(const Options& options) {
+  return {options.LineLossDecibels, options.ReceiverTemperature.value_or(0.0L)};
+}
+
 std::string Output(const Options& options, const std::vector<TableReport>& reports) {
-  std::optional<ReceiverChain> chain;
-  if (options.System) chain = ReceiverChain{options.LineLossDecibels, options.ReceiverTemperature.value_or(0.0L)};
   switch (options.Format) {
     case OutputFormat::Json:
-      return Json(reports, {options.SkyTemperature, options.EarthTemperature}, chain);
+      return Json(reports, {options.SkyTemperature, options.EarthTemperature},
+                  options.System ? std::optional<ReceiverChain>(ChainOf(options)) : std::nullopt);
     case OutputFormat::Csv:
       return options.Compare ? CompareCsv(reports, options.CompareElevations, options.System)
                              : Csv(reports, options.System);
@@ -83,7 +88,7 @@ int Run(const Options& options) {
                              [&progress](size_t done) { progress.Show(done); });
   }
 
-  const ReceiverChain chain{options.LineLossDecibels, options.ReceiverTemperature.value_or(0.0L)};
+  const ReceiverChain chain = ChainOf(options);
   std::vector<TableReport> reports;
   bool refused = false;
   for (size_t i = 0; i < outcomes.size(); ++i) {
@@ -118,7 +123,7 @@ int Run(const Options& options) {
       }
       series.push_back(std::move(line));
     }
-    if (const std::string why = ReplaceFile(options.ChartPath, SvgChart(series, options.System)); !why.empty()) {
+    if (const std::string why = WriteFileAtomically(options.ChartPath, SvgChart(series, options.System)); !why.empty()) {
       Complain(options.ChartPath, why);
       return 1;
     }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "command_line/platform.h"
@@ -20,11 +21,19 @@ class NoProgress final : public ReadingProgress {
   void StepFound(int16_t) override {}
 };
 
+// Every table's outcome, once each has one.
+std::vector<TableOutcome> Unwrapped(std::vector<std::optional<TableOutcome>> outcomes) {
+  std::vector<TableOutcome> whole;
+  whole.reserve(outcomes.size());
+  for (std::optional<TableOutcome>& outcome : outcomes) whole.push_back(std::move(*outcome));
+  return whole;
+}
+
 }  // namespace
 
 std::vector<TableOutcome> ComputeTables(const std::vector<std::string>& tables, long double skyTemperature,
                                         long double earthTemperature, unsigned jobs, const TablesDone& done) {
-  std::vector<TableOutcome> outcomes(tables.size(), TableError(TableError::Kind::CannotOpen));
+  std::vector<std::optional<TableOutcome>> outcomes(tables.size());
   if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
   jobs = static_cast<unsigned>(std::min<size_t>(jobs, tables.size()));
 
@@ -36,7 +45,7 @@ std::vector<TableOutcome> ComputeTables(const std::vector<std::string>& tables, 
       outcomes[i] = ComputeTable(tables[i], skyTemperature, earthTemperature, progress);
       if (done) done(i + 1);
     }
-    return outcomes;
+    return Unwrapped(std::move(outcomes));
   }
 
   std::atomic<size_t> next{0};
@@ -69,7 +78,7 @@ std::vector<TableOutcome> ComputeTables(const std::vector<std::string>& tables, 
     }
   }
   for (std::thread& worker : workers) worker.join();
-  return outcomes;
+  return Unwrapped(std::move(outcomes));
 }
 
 }  // namespace velk

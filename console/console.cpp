@@ -148,21 +148,28 @@ void Console::Scroll() {
 
 void Console::Show() { terminal_.Show(screen_); }
 
+void Console::BeginBusy() {
+  if (busyDepth_++ == 0) terminal_.BeginBusy();
+}
+
+void Console::EndBusy() {
+  if (busyDepth_ > 0 && --busyDepth_ == 0) terminal_.EndBusy();
+}
+
 void Console::CheckBreak() {
   if (!breakFlag_ && terminal_.BreakArrived()) breakFlag_ = true;
   if (breakFlag_) Break();
 }
 
 void Console::Break() {
-  Put('^');
-  Put('C');
+  for (char character : kBreakMark) Put(static_cast<unsigned char>(character));
   Put(kCarriageReturn);
   Put(kLineFeed);
   Show();
-  terminal_.Leave(255);
+  terminal_.Leave(kBreakStatus);
   // The compiler cannot see that a virtual Leave never returns; an overrider
   // that did would let the interrupted operation carry on.
-  std::exit(255);
+  std::exit(kBreakStatus);
 }
 
 }  // namespace velk

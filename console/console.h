@@ -43,6 +43,11 @@ class Console {
   // not match the real syntax; the rest of its line is discarded either way.
   std::optional<long double> ReadReal();
 
+  // The terminal's busy span (Terminal::BeginBusy); spans may nest, the
+  // terminal sees the outermost. BusySpan (busy_span.h) keeps them paired.
+  void BeginBusy();
+  void EndBusy();
+
   const Screen& View() const { return screen_; }
   unsigned char Attribute() const { return attribute_; }
 
@@ -62,6 +67,7 @@ class Console {
   unsigned char attribute_;
   std::optional<unsigned char> pendingKey_;
   bool breakFlag_ = false;
+  int busyDepth_ = 0;
 
   // Typed-line buffer: at most 126 characters followed by CR LF. line_ keeps
   // its old bytes past a shorter new line, which the recall keys copy from.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace velk {
@@ -53,5 +54,9 @@ class Screen {
   int cursorColumn_ = 1;
   int cursorRow_ = 1;
 };
+
+// The characters of a row (1-based) with its trailing blanks removed, as a
+// screen is printed or compared as text.
+std::string RowText(const Screen& screen, int row);
 
 }  // namespace velk

@@ -1,13 +1,21 @@
 // The narrow interface through which the console reaches the outside world:
 // show these cells and this cursor, beep, wait for the next key event, tell
-// whether a break has arrived, and end the program. The real terminal
+// whether a break has arrived, mark the spans in which the program is busy
+// without writing or reading keys, and end the program. The real terminal
 // (posix_terminal.h) and the in-memory terminal for tests (memory_terminal.h)
 // implement it.
 #pragma once
 
+#include <string_view>
+
 #include "console/screen.h"
 
 namespace velk {
+
+// What the break leaves behind it: this mark where the cursor stood, a line
+// end, and this exit status.
+inline constexpr std::string_view kBreakMark = "^C";
+inline constexpr int kBreakStatus = 255;
 
 struct KeyEvent {
   enum class Kind {
@@ -41,6 +49,17 @@ class Terminal {
   // Whether the break key has arrived (it may be pressed at any time, also
   // while no key is awaited). Does not block.
   virtual bool BreakArrived() = 0;
+
+  // A busy span: the program may spend any time without a write or a key
+  // read (a read of a file that blocks, a line that never ends), so a break
+  // cannot wait for the next one. A terminal that can act on a break from
+  // outside the program's thread does so at once inside the span: "^C" and a
+  // line end where the last Show left the cursor, exit status 255. Keys typed
+  // meanwhile still reach WaitKey afterwards, in order. Outside a span, and
+  // for a terminal that cannot, the break waits for the next write or key
+  // read as before.
+  virtual void BeginBusy() {}
+  virtual void EndBusy() {}
 
   // Ends the program with this exit status; the screen keeps what it shows and
   // the terminal's own modes are restored.

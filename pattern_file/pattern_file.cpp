@@ -23,9 +23,9 @@ constexpr unsigned char kEndOfText = 26;
 
 bool IsSeparator(unsigned char c) { return c <= 32 && c != kEndOfText; }
 
-// A table is mostly runs of blanks between short tokens, so the scanning
-// looks at 16 bytes at once where a whole group lies in the block (SSE2 is
-// part of every x86-64). Bit k of a mask stands for the byte at p + k.
+// A table is mostly runs of blanks between short tokens, so the usual token
+// is found by looking at 16 bytes at once (SSE2 is part of every x86-64).
+// Bit k of a mask stands for the byte at p + k.
 constexpr ptrdiff_t kGroup = 16;
 
 __m128i LoadGroup(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
@@ -99,20 +99,6 @@ bool PatternFile::PassSeparators() {
     if (!Fill()) return false;
     const unsigned char* p = buffer_.data() + position_;
     const unsigned char* end = buffer_.data() + count_;
-    while (end - p >= kGroup) {
-      const __m128i group = LoadGroup(p);
-      // The first byte above 32, or a 26, ends the separators; the bits
-      // above the group's 16 are set, so the count stops at 16.
-      const unsigned passed = static_cast<unsigned>(std::countr_zero(~LowCodes(group) | Equal(group, kEndOfText)));
-      // Without a popcnt instruction in the baseline a count costs a dozen
-      // instructions, and most runs hold no CR.
-      if (const unsigned returns = Equal(group, kCarriageReturn) & ((1u << passed) - 1)) line_ += std::popcount(returns);
-      p += passed;
-      if (passed < kGroup) {
-        position_ = static_cast<size_t>(p - buffer_.data());
-        return *p != kEndOfText;
-      }
-    }
     while (p < end && IsSeparator(*p)) {
       if (*p == kCarriageReturn) ++line_;
       ++p;

@@ -52,7 +52,9 @@ class PatternFile {
 
   // Opens for reading from the first byte. Fails, leaving the object closed,
   // for anything that cannot be opened, and for a name that is not a regular
-  // file (a directory, a device, a FIFO), so that reading never blocks on one.
+  // file (a directory, a device, a FIFO, a file of the kernel's own file
+  // systems such as /proc), so that reading never blocks on one. The name is
+  // in the host's encoding (HostFileName, host_file_name.h).
   OpenStatus Open(std::string_view name);
   int32_t ReadInteger();
   long double ReadReal();

@@ -18,8 +18,8 @@ inline constexpr Handle kClosed = -1;
 
 // Opens a regular file for reading from its first byte; kClosed for a name
 // that cannot be opened, and for anything that is not a regular file
-// (directories, devices, pipes), so that a read never blocks or never ends,
-// with the reason in status.
+// (directories, devices, pipes, the kernel's files on Linux), so that a read
+// never blocks or never ends, with the reason in status.
 Handle OpenForReading(const std::string& name, OpenStatus& status);
 
 // Reads at most size bytes: their count, 0 at the end of the file, -1 after a

@@ -5,9 +5,12 @@
 #include <variant>
 
 #include "analysis/compute_table.h"
+#include "console/busy_span.h"
 #include "console/colours.h"
+#include "pattern_file/host_file_name.h"
 #include "shell/continue_prompt.h"
 #include "shell/results_screen.h"
+#include "terminal/code_page_437.h"
 
 namespace velk {
 
@@ -46,6 +49,10 @@ class ScreenProgress final : public ReadingProgress {
 
 void RunCompute(Console& console, const std::string& patternFileName, long double skyTemperature,
                 long double earthTemperature) {
+  // A read may block, or a line never end, and write nothing for ever: the
+  // break must not wait for the next write (the closing prompt's key wait
+  // takes it as any key wait does).
+  const BusySpan busy(console);
   console.SetTextColour(kYellow);
   console.SetBackground(kBlack);
   console.ClearScreen();
@@ -53,10 +60,12 @@ void RunCompute(Console& console, const std::string& patternFileName, long doubl
   console.NewLine();
   console.NewLine();
 
+  // The name is typed and shown in the PC character set; the file system
+  // takes it in its own.
+  const std::string hostName =
+      HostFileName(CodePage437TextToUtf8(std::string_view(patternFileName).substr(0, kFileNameLimit)));
   ScreenProgress progress(console);
-  const TableOutcome outcome =
-      ComputeTable(std::string_view(patternFileName).substr(0, kFileNameLimit), skyTemperature, earthTemperature,
-                   progress);
+  const TableOutcome outcome = ComputeTable(hostName, skyTemperature, earthTemperature, progress);
   if (const Results* results = std::get_if<Results>(&outcome)) {
     ReportResults(console, *results);
   } else {

@@ -69,6 +69,15 @@ std::string CodePage437ToUtf8(unsigned char byte) {
   return out;
 }
 
+std::string CodePage437TextToUtf8(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    AppendUtf8(out, byte < 128 ? static_cast<char32_t>(byte) : kHighGlyphs[byte - 128]);
+  }
+  return out;
+}
+
 char CodePage437ToAscii(unsigned char byte) {
   if (byte == 0) return ' ';
   if (byte >= 32 && byte < 127) return static_cast<char>(byte);

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace velk {
 
@@ -14,6 +15,11 @@ char32_t CodePage437ToUnicode(unsigned char byte);
 
 // The UTF-8 bytes of that glyph.
 std::string CodePage437ToUtf8(unsigned char byte);
+
+// A text in code page 437 as UTF-8, read as text rather than as cells (as
+// Windows reads it for a file name): bytes below 128 are ASCII, control
+// codes included, and the bytes 128-255 are their glyphs (130 is é).
+std::string CodePage437TextToUtf8(std::string_view text);
 
 // The byte to send for a cell on a terminal that is not UTF-8: printable
 // ASCII as itself, a blank for 0, and '?' for everything else, so that no

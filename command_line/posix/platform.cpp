@@ -18,7 +18,7 @@ void PrepareComputeThread() {}
 
 void UseBinaryStandardOutput() {}
 
-std::string ReplaceFile(const std::string& path, const std::string& text) {
+std::string WriteFileAtomically(const std::string& path, const std::string& text) {
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   std::string pattern = folder + "/.velk-XXXXXX";

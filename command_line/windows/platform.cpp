@@ -35,7 +35,7 @@ void PrepareComputeThread() {
 
 void UseBinaryStandardOutput() { _setmode(_fileno(stdout), _O_BINARY); }
 
-std::string ReplaceFile(const std::string& path, const std::string& text) {
+std::string WriteFileAtomically(const std::string& path, const std::string& text) {
   const std::wstring target = Wide(path);
   const std::wstring temporary = target + L".velk-tmp";
   const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,

@@ -2,6 +2,7 @@
 // close.
 #include <windows.h>
 
+#include <string>
 #include <string_view>
 
 #include "pattern_file/device_names.h"
@@ -51,12 +52,24 @@ Handle OpenForReading(const std::string& name, OpenStatus& status) {
   if (IsReservedDeviceName(name) || NamesADeviceNamespace(name))
     return Refused(status, OpenStatus::Kind::NotRegularFile, "not a regular file");
 
-  // The name was typed in the console's code page 437 and is shown in it, so
-  // it is taken in that code page, not in the system's ANSI one.
-  wchar_t wide[MAX_PATH];
-  const int length = MultiByteToWideChar(437, 0, name.data(), static_cast<int>(name.size()), wide, MAX_PATH - 1);
-  if (length <= 0) return Refused(status, OpenStatus::Kind::Failed, "File name too long");
-  wide[length] = L'\0';
+  // Names are UTF-8 (a name typed in the console's code page 437 has been
+  // converted from it), not in the system's ANSI code page.
+  const int length =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()), nullptr, 0);
+  if (length <= 0) return Refused(status, OpenStatus::Kind::NotFound, "No such file or directory");
+  std::wstring path(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()), path.data(), length);
+  // A path of MAX_PATH characters or more opens only in the \\?\ form,
+  // which takes an absolute path with backslashes alone.
+  if (path.size() >= MAX_PATH) {
+    const DWORD full = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    std::wstring absolute(full, L'\0');
+    if (full == 0 || GetFullPathNameW(path.c_str(), full, absolute.data(), nullptr) == 0)
+      return Refused(status, OpenStatus::Kind::Failed, "File name too long");
+    absolute.resize(absolute.find(L'\0'));
+    path = absolute.rfind(L"\\\\", 0) == 0 ? L"\\\\?\\UNC\\" + absolute.substr(2) : L"\\\\?\\" + absolute;
+  }
+  const wchar_t* wide = path.c_str();
 
   // Others may go on writing or renaming the file (a modelling program that
   // has it open); a directory does not open without backup semantics.

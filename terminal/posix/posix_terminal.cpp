@@ -1,21 +1,24 @@
-// The tty terminal: raw mode, painting, key input, signals, the size
-// notice and the ways out.
+// The tty's modes, keys, signals and painting, and the busy span's watcher.
 #include "terminal/posix/posix_terminal.h"
 
-#include <langinfo.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <system_error>
+#include <utility>
 #include <vector>
 
+#include "pattern_file/posix/locale_encoding.h"
 #include "terminal/posix/terminal_signals.h"
 #include "terminal/size_notice.h"
 
@@ -28,31 +31,30 @@ namespace {
 // bytes of one burst still arrive together.
 constexpr int kEscapeWaitMilliseconds = 50;
 
+// A repaint that found the main thread writing is tried again this soon.
+constexpr int kRepaintRetryMilliseconds = 50;
+
+// How long a break waits for the main thread to finish what it is writing.
+// A paint takes far less; a write that a stopped terminal never takes would
+// take for ever, and the break goes ahead without it.
+constexpr auto kOutputWait = std::chrono::milliseconds(25);
+
 // CAN ends an escape sequence the terminal may be in the middle of, in case an
 // ending signal interrupts a write halfway through one.
 constexpr char kCancel = '\x18';
 
-bool TerminalIsUtf8() {
-  const char* current = setlocale(LC_CTYPE, nullptr);
-  std::string saved = current != nullptr ? current : "C";
-  bool utf8 = false;
-  if (setlocale(LC_CTYPE, "") != nullptr) {
-    const char* codeset = nl_langinfo(CODESET);
-    utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-  }
-  // The rest of the program keeps the C locale's character classes.
-  setlocale(LC_CTYPE, saved.c_str());
-  return utf8;
-}
+constexpr std::string_view kBreakKeyName = "Ctrl+\\";
+
+bool TerminalIsUtf8() { return EnvironmentCodeset() == "UTF-8"; }
 
 void RestoreAtExit() { TerminalSignals::RestoreTerminal(); }
 
 }  // namespace
 
-PosixTerminal::PosixTerminal(int input, int output)
+PosixTerminal::PosixTerminal(int input, int output, TerminalCapabilities capabilities)
     : input_(input),
       output_(output),
-      capabilities_(TerminalCapabilities::FromTerminfo(output)),
+      capabilities_(std::move(capabilities)),
       utf8_(TerminalIsUtf8()),
       decoder_(utf8_),
       painter_(capabilities_, utf8_) {
@@ -66,7 +68,12 @@ PosixTerminal::PosixTerminal(int input, int output)
   EnterRawMode();
 }
 
-PosixTerminal::~PosixTerminal() { Restore(); }
+PosixTerminal::~PosixTerminal() {
+  if (busy_) StopWatcher();
+  Restore();
+  for (int fd : stopPipe_)
+    if (fd >= 0) close(fd);
+}
 
 void PosixTerminal::EnterRawMode() {
   termios raw = original_;
@@ -78,26 +85,26 @@ void PosixTerminal::EnterRawMode() {
   raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  TerminalSignals::SetProgramModes(raw);
-  tcsetattr(input_, TCSADRAIN, &raw);
+  TerminalSignals::EnterProgramModes(raw);
 }
 
-void PosixTerminal::Restore() {
-  if (restored_) return;
-  restored_ = true;
-  TerminalSignals::RestoreTerminal();
-}
+void PosixTerminal::Restore() { TerminalSignals::RestoreTerminal(); }
 
 void PosixTerminal::Leave(int status) {
+  if (busy_) StopWatcher();
   Restore();
   std::exit(status);
 }
 
 void PosixTerminal::HangUp() {
   // The terminal has gone (its last reader closed, or the line hung up): end
-  // as a hangup would, quietly.
+  // as a hangup would, quietly, from whichever thread found it out.
   Restore();
   signal(SIGHUP, SIG_DFL);
+  sigset_t hangup;
+  sigemptyset(&hangup);
+  sigaddset(&hangup, SIGHUP);
+  pthread_sigmask(SIG_UNBLOCK, &hangup, nullptr);
   raise(SIGHUP);
   _exit(128 + SIGHUP);
 }
@@ -129,7 +136,8 @@ void PosixTerminal::Decode(unsigned char byte) {
     // before it.
     if (key.Type == KeyEvent::Kind::Break) {
       breakArrived_ = true;
-    } else {
+    } else if (!noticeShown_) {
+      // Typed blind, with only the notice to see: dropped.
       keys_.push_back(key);
     }
   }
@@ -152,11 +160,12 @@ void PosixTerminal::HandleSignals() {
   if (events.Resize) resized_ = true;
 }
 
-PosixTerminal::Wake PosixTerminal::WaitForEvent(int timeoutMilliseconds) {
+PosixTerminal::Wake PosixTerminal::WaitForEvent(int timeoutMilliseconds, int stopDescriptor) {
   bool sequenceOpen = decoder_.Pending();
   if (sequenceOpen) timeoutMilliseconds = kEscapeWaitMilliseconds;
-  pollfd fds[2] = {{input_, POLLIN, 0}, {TerminalSignals::WakeDescriptor(), POLLIN, 0}};
-  int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMilliseconds);
+  pollfd fds[3] = {{input_, POLLIN, 0}, {TerminalSignals::WakeDescriptor(), POLLIN, 0}, {stopDescriptor, POLLIN, 0}};
+  // A negative descriptor is passed over by poll.
+  int ready = poll(fds, 3, timeoutMilliseconds);
   if (ready < 0) {
     HandleSignals();
     return Wake::Signal;
@@ -165,10 +174,12 @@ PosixTerminal::Wake PosixTerminal::WaitForEvent(int timeoutMilliseconds) {
     if (sequenceOpen) {
       std::vector<KeyEvent> keys;
       decoder_.Timeout(keys);
-      for (const KeyEvent& key : keys) keys_.push_back(key);
+      if (!noticeShown_)
+        for (const KeyEvent& key : keys) keys_.push_back(key);
     }
     return Wake::TimedOut;
   }
+  if (fds[2].revents != 0) return Wake::Stop;
   Wake wake = Wake::Signal;
   if (fds[1].revents != 0) HandleSignals();
   if (fds[0].revents != 0) {
@@ -179,6 +190,8 @@ PosixTerminal::Wake PosixTerminal::WaitForEvent(int timeoutMilliseconds) {
 }
 
 bool PosixTerminal::BreakArrived() {
+  // In a busy span the watcher reads the keys, and acts on a break itself.
+  if (busy_) return breakArrived_;
   HandleSignals();
   // A Ctrl+\ typed while the program computes sits unread in the tty's queue;
   // take what is there (without waiting) so that it is seen now.
@@ -191,6 +204,16 @@ bool PosixTerminal::BreakArrived() {
 }
 
 KeyEvent PosixTerminal::WaitKey() {
+  // A key wait is no busy time: the wait itself takes the break, and the
+  // keys the watcher queued come first.
+  const bool busy = busy_;
+  if (busy) StopWatcher();
+  const KeyEvent key = NextKey();
+  if (busy) StartWatcher();
+  return key;
+}
+
+KeyEvent PosixTerminal::NextKey() {
   for (;;) {
     HandleSignals();
     if (breakArrived_) return {KeyEvent::Kind::Break, 0};
@@ -208,47 +231,161 @@ KeyEvent PosixTerminal::WaitKey() {
   }
 }
 
-void PosixTerminal::Beep() { Send(capabilities_.Get(Capability::Bell)); }
-
-void PosixTerminal::ShowSizeNotice(int columns) {
-  std::string bytes = capabilities_.Get(Capability::ExitAttributes);
-  bytes += capabilities_.Get(Capability::ClearScreen);
-  bytes += kSizeNotice.substr(0, static_cast<size_t>(std::max(columns, 1)));
-  Send(bytes);
+void PosixTerminal::Beep() {
+  const std::lock_guard lock(outputLock_);
+  Send(capabilities_.Get(Capability::Bell));
 }
 
-bool PosixTerminal::WaitUntilLargeEnough() {
-  int noticeColumns = -1;
-  for (;;) {
-    winsize size{};
-    // A terminal that tells no size (0 x 0, or no answer) is taken as large enough.
-    if (ioctl(output_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return true;
-    if (size.ws_col >= kScreenColumns && size.ws_row >= kScreenRows) return true;
-    // A break (or an ending signal, handled in its handler) still acts while
-    // the terminal is too small: the caller goes on and the console ends.
-    if (breakArrived_) return false;
-    if (resized_ || size.ws_col != noticeColumns) {
-      resized_ = false;
-      ShowSizeNotice(size.ws_col);
-      noticeColumns = size.ws_col;
+bool PosixTerminal::LargeEnough(std::string& notice) {
+  const bool resized = resized_.exchange(false);
+  // After a resize the terminal may have reflowed or cleared what it
+  // showed, so our record of it no longer holds.
+  if (resized) painter_.Invalidate();
+  winsize size{};
+  // A terminal that tells no size (0 x 0, or no answer) is taken as large enough.
+  if (ioctl(output_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0 ||
+      (size.ws_col >= kScreenColumns && size.ws_row >= kScreenRows)) {
+    if (noticeShown_) {
+      noticeShown_ = false;
       painter_.Invalidate();
     }
-    WaitForEvent(-1);
+    return true;
   }
+  // Asked once when the notice goes up (at start, or after the terminal was
+  // made too small) and once more after each later resize, never in a loop;
+  // a dimension already large enough is kept.
+  if (!noticeShown_ || resized) {
+    notice += TerminalCapabilities::ResizeRequest(std::max<int>(size.ws_col, kScreenColumns),
+                                                  std::max<int>(size.ws_row, kScreenRows));
+  }
+  if (!noticeShown_ || resized || size.ws_col != noticeColumns_ || size.ws_row != noticeRows_) {
+    notice += capabilities_.Get(Capability::ExitAttributes);
+    notice += capabilities_.Get(Capability::ClearScreen);
+    int row = 1;
+    for (const std::string& line : SizeNoticeLines(kBreakKeyName, size.ws_col, size.ws_row)) {
+      notice += capabilities_.CursorTo(1, row++);
+      notice += line;
+    }
+    noticeColumns_ = size.ws_col;
+    noticeRows_ = size.ws_row;
+    noticeShown_ = true;
+    painter_.Invalidate();
+  }
+  return false;
+}
+
+void PosixTerminal::WaitForSizeChange(std::unique_lock<std::timed_mutex>& lock) {
+  if (!busy_) {
+    // Outside a busy span no other thread wants the lock.
+    WaitForEvent(-1);
+    return;
+  }
+  // The watcher reads the signals; the lock is free for it meanwhile.
+  waitingForSize_ = true;
+  sizeChanged_.wait(lock, [this] { return resized_.load(); });
+  waitingForSize_ = false;
 }
 
 void PosixTerminal::Show(const Screen& screen) {
+  std::unique_lock lock(outputLock_);
   lastScreen_ = screen;
-  HandleSignals();
-  if (!WaitUntilLargeEnough()) return;
-  if (resized_) {
-    // After a resize the terminal may have reflowed or cleared what it
-    // showed, so our record of it no longer holds.
-    resized_ = false;
-    painter_.Invalidate();
+  if (!busy_) HandleSignals();
+  for (;;) {
+    std::string notice;
+    if (LargeEnough(notice)) break;
+    Send(notice);
+    // A break (or an ending signal, handled in its handler) still acts while
+    // the terminal is too small: the caller goes on and the console ends.
+    if (breakArrived_) return;
+    WaitForSizeChange(lock);
   }
   std::string bytes = painter_.Paint(screen);
-  if (!bytes.empty()) Send(bytes);
+  if (bytes.empty()) return;
+  // The last paint of a program ending on a break ("^C") is a way out too:
+  // it does not wait on an output that may never be taken.
+  if (!breakArrived_) {
+    Send(bytes);
+  } else if (!TerminalSignals::WriteBriefly(bytes)) {
+    painter_.Invalidate();
+  }
+}
+
+void PosixTerminal::BeginBusy() {
+  if (!busy_) StartWatcher();
+}
+
+void PosixTerminal::EndBusy() {
+  if (busy_) StopWatcher();
+}
+
+void PosixTerminal::StartWatcher() {
+  // Without a watcher the break waits for the next write, as outside a span.
+  if (stopPipe_[0] < 0 && pipe2(stopPipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  // The handlers keep running on the main thread; a new thread inherits
+  // the mask it is created under.
+  sigset_t blocked, previous;
+  TerminalSignals::MainThreadSignals(blocked);
+  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+  try {
+    watcher_ = std::thread([this] { Watch(); });
+    busy_ = true;
+  } catch (const std::system_error&) {
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void PosixTerminal::StopWatcher() {
+  char byte = 0;
+  while (write(stopPipe_[1], &byte, 1) < 0 && errno == EINTR) {
+  }
+  watcher_.join();
+  char buffer[16];
+  while (read(stopPipe_[0], buffer, sizeof buffer) > 0) {
+  }
+  busy_ = false;
+}
+
+void PosixTerminal::Watch() {
+  for (;;) {
+    const int timeout = resized_ ? kRepaintRetryMilliseconds : -1;
+    if (WaitForEvent(timeout, stopPipe_[0]) == Wake::Stop) return;
+    if (breakArrived_) BreakNow();
+    if (resized_) RepaintFromWatcher();
+  }
+}
+
+void PosixTerminal::RepaintFromWatcher() {
+  std::unique_lock lock(outputLock_, std::try_to_lock);
+  if (!lock.owns_lock()) return;
+  if (waitingForSize_) {
+    sizeChanged_.notify_all();
+    return;
+  }
+  if (!lastScreen_) {
+    resized_ = false;
+    return;
+  }
+  std::string bytes;
+  if (LargeEnough(bytes)) bytes += painter_.Paint(*lastScreen_);
+  // The watcher never waits on the output, so that a break always finds it
+  // reading. What a slow terminal did not take goes whole with the main
+  // thread's next paint.
+  if (!TerminalSignals::WriteBriefly(bytes)) {
+    painter_.Invalidate();
+    noticeColumns_ = -1;
+  }
+}
+
+void PosixTerminal::BreakNow() {
+  std::unique_lock lock(outputLock_, std::defer_lock);
+  std::string mark = lock.try_lock_for(kOutputWait) ? "" : std::string(1, kCancel);
+  // At the cursor the last paint left, as the console would have written it.
+  mark += kBreakMark;
+  mark += "\r\n";
+  TerminalSignals::RestoreTerminal(mark);
+  // The main thread may be inside a read that never returns, and must not
+  // run the exit handlers under it: the process ends here.
+  _exit(kBreakStatus);
 }
 
 }  // namespace velk

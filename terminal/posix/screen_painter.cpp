@@ -22,20 +22,30 @@ void ScreenPainter::MoveTo(std::string& out, int column, int row) {
   cursorRow_ = row;
 }
 
+TerminalPen ScreenPainter::Pen(unsigned char attribute) const {
+  TerminalPen pen = PenForAttribute(attribute, capabilities_.Colours());
+  // What the terminal cannot show is not asked of it, nor reset for.
+  pen.Bold = pen.Bold && capabilities_.Has(Capability::Bold);
+  pen.Blink = pen.Blink && capabilities_.Has(Capability::Blink);
+  return pen;
+}
+
 void ScreenPainter::SetAttribute(std::string& out, unsigned char attribute) {
   if (attributeKnown_ && attribute == attribute_) return;
-  TerminalPen pen = PenForAttribute(attribute, capabilities_.Colours());
-  TerminalPen old = PenForAttribute(attribute_, capabilities_.Colours());
+  const TerminalPen pen = Pen(attribute);
+  const TerminalPen old = Pen(attribute_);
   // Bold and blink can only be switched off by sgr0, which also drops the
   // colours; colours alone are simply sent again.
-  bool reset = !attributeKnown_ || old.Bold != pen.Bold || old.Blink != pen.Blink;
+  const bool reset = !attributeKnown_ || old.Bold != pen.Bold || old.Blink != pen.Blink;
   if (reset) {
     out += capabilities_.Get(Capability::ExitAttributes);
     if (pen.Bold) out += capabilities_.Get(Capability::Bold);
     if (pen.Blink) out += capabilities_.Get(Capability::Blink);
   }
-  if (reset || old.Foreground != pen.Foreground) out += capabilities_.Foreground(pen.Foreground);
-  if (reset || old.Background != pen.Background) out += capabilities_.Background(pen.Background);
+  if (capabilities_.Colours() > 0) {
+    if (reset || old.Foreground != pen.Foreground) out += capabilities_.Foreground(pen.Foreground);
+    if (reset || old.Background != pen.Background) out += capabilities_.Background(pen.Background);
+  }
   attributeKnown_ = true;
   attribute_ = attribute;
 }
@@ -71,6 +81,8 @@ std::string ScreenPainter::Paint(const Screen& screen) {
     cursorRow_ = 1;
   }
 
+  const bool eraseKeepsBackground = capabilities_.Has(Capability::ClearToEndOfLine) &&
+                                    (capabilities_.BackColourErase() || capabilities_.Colours() == 0);
   std::string cells;
   for (int row = 1; row <= rows_; ++row) {
     for (int column = 1; column <= columns_; ++column) {
@@ -78,8 +90,9 @@ std::string ScreenPainter::Paint(const Screen& screen) {
       Cell& have = shown_[static_cast<size_t>(row - 1) * columns_ + (column - 1)];
       if (!full && want == have) continue;
       // A blank rest of the row goes as one erase, which on a terminal with
-      // back-colour erase leaves the cells in the current background.
-      if (capabilities_.BackColourErase() && column < columns_ &&
+      // back-colour erase leaves the cells in the current background (and
+      // on one without colours, in the only one there is).
+      if (eraseKeepsBackground && column < columns_ &&
           RestIsBlank(screen, column, row, want.Attribute)) {
         MoveTo(cells, column, row);
         SetAttribute(cells, want.Attribute);

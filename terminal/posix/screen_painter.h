@@ -11,6 +11,7 @@
 
 #include "console/screen.h"
 #include "terminal/posix/terminal_capabilities.h"
+#include "terminal/terminal_pen.h"
 
 namespace velk {
 
@@ -27,6 +28,7 @@ class ScreenPainter {
 
  private:
   void MoveTo(std::string& out, int column, int row);
+  TerminalPen Pen(unsigned char attribute) const;
   void SetAttribute(std::string& out, unsigned char attribute);
   void Glyph(std::string& out, unsigned char character) const;
   bool RestIsBlank(const Screen& screen, int column, int row, unsigned char attribute) const;

@@ -4,6 +4,7 @@
 #include <curses.h>
 #include <term.h>
 
+#include "console/screen.h"
 #include "terminal/scan_codes.h"
 
 namespace velk {
@@ -14,20 +15,22 @@ struct CapabilityName {
   Capability Of;
   const char* Name;      // terminfo name
   const char* Fallback;  // xterm's form, also in terminfo syntax
+  bool Needed;           // false where the screens can do without it
 };
 
 constexpr CapabilityName kCapabilities[] = {
-    {Capability::CursorAddress, "cup", "\x1b[%i%p1%d;%p2%dH"},
-    {Capability::ClearScreen, "clear", "\x1b[H\x1b[2J"},
-    {Capability::ClearToEndOfLine, "el", "\x1b[K"},
-    {Capability::ExitAttributes, "sgr0", "\x1b[m"},
-    {Capability::Foreground, "setaf", "\x1b[3%p1%dm"},
-    {Capability::Background, "setab", "\x1b[4%p1%dm"},
-    {Capability::Bold, "bold", "\x1b[1m"},
-    {Capability::Blink, "blink", "\x1b[5m"},
-    {Capability::CursorInvisible, "civis", "\x1b[?25l"},
-    {Capability::CursorNormal, "cnorm", "\x1b[?25h"},
-    {Capability::Bell, "bel", "\x07"},
+    {Capability::CursorAddress, "cup", "\x1b[%i%p1%d;%p2%dH", true},
+    {Capability::ClearScreen, "clear", "\x1b[H\x1b[2J", true},
+    {Capability::ClearToEndOfLine, "el", "\x1b[K", false},
+    // Without it no attribute, once sent, could be switched off again.
+    {Capability::ExitAttributes, "sgr0", "\x1b[m", true},
+    {Capability::Foreground, "setaf", "\x1b[3%p1%dm", false},
+    {Capability::Background, "setab", "\x1b[4%p1%dm", false},
+    {Capability::Bold, "bold", "\x1b[1m", false},
+    {Capability::Blink, "blink", "\x1b[5m", false},
+    {Capability::CursorInvisible, "civis", "\x1b[?25l", false},
+    {Capability::CursorNormal, "cnorm", "\x1b[?25h", false},
+    {Capability::Bell, "bel", "\x07", false},
 };
 static_assert(std::size(kCapabilities) == static_cast<size_t>(Capability::Count));
 
@@ -95,22 +98,42 @@ TerminalCapabilities TerminalCapabilities::FromTerminfo(int descriptor) {
   int error = 0;
   if (setupterm(nullptr, descriptor, &error) != OK) return Fallback();
 
-  TerminalCapabilities caps = Fallback();
+  TerminalCapabilities caps;
   caps.fromEntry_ = true;
   for (const CapabilityName& c : kCapabilities) {
     if (const char* value = TerminfoString(c.Name)) {
       caps.strings_[static_cast<int>(c.Of)] = WithoutPadding(value);
     }
   }
-  int colours = tigetnum(const_cast<char*>("colors"));
-  caps.colours_ = colours > 0 ? colours : 8;
+  // ANSI colours only: the older setf/setb number them in another order.
+  const int colours = tigetnum(const_cast<char*>("colors"));
+  const bool ansiColours = caps.Has(Capability::Foreground) && caps.Has(Capability::Background);
+  caps.colours_ = ansiColours && colours > 0 ? colours : 0;
   caps.backColourErase_ = tigetflag(const_cast<char*>("bce")) > 0;
   for (const KeyName& k : kKeyNames) {
     if (const char* value = TerminfoString(k.Name)) {
       caps.keys_.push_back({value, {KeyEvent::Kind::Scan, k.Scan}});
     }
   }
+  // Everything is copied out, and tiparm needs no entry: the next
+  // setupterm would otherwise leave this one behind unfreed.
+  del_curterm(cur_term);
   return caps;
+}
+
+std::optional<std::string> TerminalCapabilities::Unusable() const {
+  std::string missing;
+  for (const CapabilityName& c : kCapabilities) {
+    // A cup that cannot be expanded for the far corner of the screen is as
+    // good as none.
+    const bool usable = c.Of == Capability::CursorAddress ? !CursorTo(kScreenColumns, kScreenRows).empty()
+                                                                  : Has(c.Of);
+    if (!c.Needed || usable) continue;
+    if (!missing.empty()) missing += ", ";
+    missing += c.Name;
+  }
+  if (missing.empty()) return std::nullopt;
+  return missing;
 }
 
 const std::string& TerminalCapabilities::Get(Capability capability) const {
@@ -118,10 +141,13 @@ const std::string& TerminalCapabilities::Get(Capability capability) const {
 }
 
 std::string TerminalCapabilities::Expand(Capability capability, int first, int second) const {
+  if (!Has(capability)) return {};
   const char* result = tiparm(Get(capability).c_str(), first, second);
-  if (result != nullptr && *result != '\0') return WithoutPadding(result);
-  // An entry whose string tiparm cannot expand: the ANSI form still works.
-  return tiparm(kCapabilities[static_cast<int>(capability)].Fallback, first, second);
+  return result != nullptr ? WithoutPadding(result) : std::string();
+}
+
+std::string TerminalCapabilities::ResizeRequest(int width, int height) {
+  return "\x1b[8;" + std::to_string(height) + ";" + std::to_string(width) + "t";
 }
 
 std::string TerminalCapabilities::CursorTo(int column, int row) const {

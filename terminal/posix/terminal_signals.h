@@ -2,16 +2,25 @@
 // terminal's drawing. Handlers do only what is safe inside a handler:
 //  - SIGINT (the break) and SIGWINCH (a resize) set a flag and write a byte
 //    to a self-pipe, so that a poll on the pipe wakes a key wait at once;
-//  - SIGTERM, SIGHUP and SIGQUIT, which end the program, and the fatal
-//    SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT put the terminal back with
-//    bytes and modes prepared beforehand, then re-raise the signal with its
-//    default action, so that the exit status still tells what ended it;
+//  - every catchable signal whose default action ends the process (SIGTERM,
+//    SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, the real-time signals and the rest,
+//    and the faults SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) puts the
+//    terminal back with modes and bytes prepared beforehand, then re-raises
+//    the signal with its default action, so that the exit status still tells
+//    what ended it;
 //  - SIGTSTP (kill -TSTP; Ctrl+Z is an ordinary key in raw mode) puts the
-//    terminal back before the process stops, and on SIGCONT takes the
-//    program's modes again and asks for a full repaint, since the shell has
-//    drawn over the screen in the meantime.
+//    terminal back before the process stops;
+//  - SIGCONT, after any stop (also an uncatchable SIGSTOP, during which the
+//    shell puts its own modes back), takes the program's modes again and
+//    asks for a full repaint, but only while the program is in the
+//    foreground of its terminal: a background process leaves the tty alone.
+//
+// No way out waits on the terminal's output for more than a moment: a
+// terminal whose reader has stopped reading would hold a blocking write, or
+// a mode change that drains the output, for ever.
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
 
 #include <string_view>
@@ -30,8 +39,8 @@ class TerminalSignals {
   // (kept in a fixed buffer, cut if longer).
   static void Install(int input, const termios& original, int output, std::string_view resetBytes);
 
-  // The modes the program runs in, taken again after a stop.
-  static void SetProgramModes(const termios& modes);
+  // Sets the modes the program runs in, now; they are taken again after a stop.
+  static void EnterProgramModes(const termios& modes);
 
   // The read end of the self-pipe: readable after a signal that wakes waits.
   static int WakeDescriptor();
@@ -39,9 +48,23 @@ class TerminalSignals {
   // The signals that arrived since the last call; empties the pipe.
   static SignalEvents Take();
 
-  // Writes the reset bytes and sets the original modes, once; later calls do
-  // nothing. Safe inside a signal handler.
-  static void RestoreTerminal();
+  // Sets the original modes back at once (TCSANOW), then writes lastBytes
+  // and the reset bytes for at most a moment; each part is marked done once
+  // it is done, so a later call does only what is left. Safe inside a
+  // signal handler and on any thread.
+  static void RestoreTerminal(std::string_view lastBytes = {});
+
+  // Writes to the terminal what it takes within a moment and drops the rest;
+  // answers whether it took all. Safe inside a signal handler.
+  static bool WriteBriefly(std::string_view bytes);
+
+  // The signals that a thread of the program's own other than the main one
+  // blocks, so that their handlers run where the program expects them: all
+  // but the faults, which belong to the thread that caused them, and the
+  // stops of job control, which must stop the process whichever thread
+  // reads or writes the terminal from the background (blocked, they would
+  // turn the read into an error).
+  static void MainThreadSignals(sigset_t& set);
 };
 
 }  // namespace velk

@@ -11,6 +11,7 @@ namespace {
 std::atomic<bool> gBreak{false};
 std::atomic<int> gControlC{0};
 std::atomic<void (*)()> gRestoreConsole{nullptr};
+std::atomic<void (*)()> gBusyBreak{nullptr};
 
 BOOL WINAPI ControlHandler(DWORD type) { return ConsoleControlEvents::Handle(type) ? TRUE : FALSE; }
 
@@ -31,6 +32,7 @@ void* ConsoleControlEvents::WakeEvent() {
 bool ConsoleControlEvents::Handle(unsigned long type) {
   switch (type) {
     case CTRL_BREAK_EVENT:
+      if (void (*breakNow)() = gBusyBreak.load()) breakNow();
       gBreak = true;
       SetEvent(WakeEvent());
       return true;
@@ -47,6 +49,8 @@ bool ConsoleControlEvents::Handle(unsigned long type) {
       return false;
   }
 }
+
+void ConsoleControlEvents::SetBusyBreak(void (*breakNow)()) { gBusyBreak = breakNow; }
 
 bool ConsoleControlEvents::TakeBreak() { return gBreak.exchange(false); }
 

@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <mutex>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "terminal/console_key_record.h"
 #include "terminal/size_notice.h"
@@ -20,6 +24,11 @@ namespace {
 
 constexpr UINT kCodePage437 = 437;
 constexpr WORD kNoticeAttribute = 0x07;  // light grey on black
+constexpr std::string_view kBreakKeyName = "Ctrl+Break";
+
+// How long a break waits for the program's thread to finish what it is
+// writing to the console; a paint takes far less.
+constexpr auto kOutputWait = std::chrono::milliseconds(25);
 
 // While the notice is up, a window that grows sends no event on every
 // console, so its size is looked at again this often.
@@ -42,21 +51,29 @@ static_assert(console_keys::kShiftPressed == SHIFT_PRESSED && console_keys::kEnh
 // What the console had before the program changed it, kept where the
 // control handler, the exit handlers and a crash can reach it.
 struct SavedConsole {
-  HANDLE input = nullptr;
-  DWORD inputMode = 0;
-  UINT inputCodePage = 0;
-  UINT outputCodePage = 0;
-  std::atomic<bool> saved{false};
-  std::atomic<bool> restored{false};
+  HANDLE Input = nullptr;
+  DWORD InputMode = 0;
+  UINT InputCodePage = 0;
+  UINT OutputCodePage = 0;
+  std::atomic<bool> Saved{false};
+  std::atomic<bool> Restored{false};
 };
 SavedConsole gSaved;
 
+// What the control handler's thread needs to end a busy span's break.
+struct BusyOutput {
+  std::timed_mutex Lock;  // held while the program's thread writes to the console
+  HANDLE Output = nullptr;
+  bool Processed = true;
+};
+BusyOutput gOutput;
+
 // Once, from whichever way out comes first; safe on any thread.
 void RestoreConsole() {
-  if (!gSaved.saved || gSaved.restored.exchange(true)) return;
-  SetConsoleMode(gSaved.input, gSaved.inputMode);
-  if (gSaved.inputCodePage != 0) SetConsoleCP(gSaved.inputCodePage);
-  if (gSaved.outputCodePage != 0) SetConsoleOutputCP(gSaved.outputCodePage);
+  if (!gSaved.Saved || gSaved.Restored.exchange(true)) return;
+  SetConsoleMode(gSaved.Input, gSaved.InputMode);
+  if (gSaved.InputCodePage != 0) SetConsoleCP(gSaved.InputCodePage);
+  if (gSaved.OutputCodePage != 0) SetConsoleOutputCP(gSaved.OutputCodePage);
 }
 
 LONG WINAPI RestoreOnCrash(EXCEPTION_POINTERS*) {
@@ -68,6 +85,27 @@ void RestoreOnAbort(int signal) {
   RestoreConsole();
   std::signal(signal, SIG_DFL);
   std::raise(signal);
+}
+
+// On the control handler's thread, during a busy span: the program's thread
+// may be in a read that never returns, so the break does not wait for it.
+[[noreturn]] void BreakAtOnce() {
+  std::unique_lock lock(gOutput.Lock, std::defer_lock);
+  (void)lock.try_lock_for(kOutputWait);
+  // At the cursor the last paint left, as the console would have written it.
+  DWORD written = 0;
+  const std::string mark(kBreakMark);
+  WriteConsoleA(gOutput.Output, mark.data(), static_cast<DWORD>(mark.size()), &written, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (gOutput.Processed) {
+    WriteConsoleA(gOutput.Output, "\r\n", 2, &written, nullptr);
+  } else if (GetConsoleScreenBufferInfo(gOutput.Output, &info)) {
+    const COORD next = {0, static_cast<SHORT>(std::min<int>(info.dwCursorPosition.Y + 1, info.dwSize.Y - 1))};
+    SetConsoleCursorPosition(gOutput.Output, next);
+  }
+  RestoreConsole();
+  // No exit handlers: they would run under the program's thread's feet.
+  std::_Exit(kBreakStatus);
 }
 
 ConsoleKeyRecord ToKeyRecord(const KEY_EVENT_RECORD& key) {
@@ -86,11 +124,11 @@ ConsoleKeyRecord ToKeyRecord(const KEY_EVENT_RECORD& key) {
 WindowsTerminal::WindowsTerminal(void* input, void* output) : input_(input), output_(output) {
   DWORD inputMode = 0;
   GetConsoleMode(input_, &inputMode);
-  gSaved.input = input_;
-  gSaved.inputMode = inputMode;
-  gSaved.inputCodePage = GetConsoleCP();
-  gSaved.outputCodePage = GetConsoleOutputCP();
-  gSaved.saved = true;
+  gSaved.Input = input_;
+  gSaved.InputMode = inputMode;
+  gSaved.InputCodePage = GetConsoleCP();
+  gSaved.OutputCodePage = GetConsoleOutputCP();
+  gSaved.Saved = true;
   ConsoleControlEvents::Install(RestoreConsole);
   std::atexit(RestoreConsole);
   SetUnhandledExceptionFilter(RestoreOnCrash);
@@ -110,15 +148,30 @@ WindowsTerminal::WindowsTerminal(void* input, void* output) : input_(input), out
 
   DWORD outputMode = 0;
   if (GetConsoleMode(output_, &outputMode)) processedOutput_ = (outputMode & ENABLE_PROCESSED_OUTPUT) != 0;
-
-  GrowWindow();
+  gOutput.Output = output_;
+  gOutput.Processed = processedOutput_;
+  // The window is enlarged by the first Show, where it would show the notice.
 }
 
-WindowsTerminal::~WindowsTerminal() { RestoreConsole(); }
+WindowsTerminal::~WindowsTerminal() {
+  EndBusy();
+  RestoreConsole();
+}
 
 void WindowsTerminal::Leave(int status) {
+  EndBusy();
   RestoreConsole();
   std::exit(status);
+}
+
+void WindowsTerminal::BeginBusy() {
+  busy_ = true;
+  ConsoleControlEvents::SetBusyBreak(BreakAtOnce);
+}
+
+void WindowsTerminal::EndBusy() {
+  busy_ = false;
+  ConsoleControlEvents::SetBusyBreak(nullptr);
 }
 
 void WindowsTerminal::HangUp() {
@@ -128,32 +181,34 @@ void WindowsTerminal::HangUp() {
   std::exit(1);
 }
 
-void WindowsTerminal::GrowWindow() {
+bool WindowsTerminal::GrowWindow() {
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!GetConsoleScreenBufferInfo(output_, &info)) return;
+  if (!GetConsoleScreenBufferInfo(output_, &info)) return false;
   const int width = info.srWindow.Right - info.srWindow.Left + 1;
   const int height = info.srWindow.Bottom - info.srWindow.Top + 1;
-  if (width >= kScreenColumns && height >= kScreenRows) return;
+  if (width >= kScreenColumns && height >= kScreenRows) return false;
   const COORD largest = GetLargestConsoleWindowSize(output_);
-  if (largest.X < kScreenColumns || largest.Y < kScreenRows) return;
+  if (largest.X < kScreenColumns || largest.Y < kScreenRows) return false;
 
   // The buffer first, since a window may not reach past it.
   const COORD size = {static_cast<SHORT>(std::max<int>(info.dwSize.X, kScreenColumns)),
                       static_cast<SHORT>(std::max<int>(info.dwSize.Y, kScreenRows))};
-  if ((size.X != info.dwSize.X || size.Y != info.dwSize.Y) && !SetConsoleScreenBufferSize(output_, size)) return;
+  const std::lock_guard lock(gOutput.Lock);
+  if ((size.X != info.dwSize.X || size.Y != info.dwSize.Y) && !SetConsoleScreenBufferSize(output_, size)) return false;
   const int newWidth = std::max(width, kScreenColumns);
   const int newHeight = std::max(height, kScreenRows);
   const int left = std::min<int>(info.srWindow.Left, size.X - newWidth);
   const int top = std::min<int>(info.srWindow.Top, size.Y - newHeight);
   const SMALL_RECT window = {static_cast<SHORT>(left), static_cast<SHORT>(top),
                              static_cast<SHORT>(left + newWidth - 1), static_cast<SHORT>(top + newHeight - 1)};
-  SetConsoleWindowInfo(output_, TRUE, &window);
+  return SetConsoleWindowInfo(output_, TRUE, &window) != 0;
 }
 
 void WindowsTerminal::TakeControlEvents() {
   if (ConsoleControlEvents::TakeBreak()) breakArrived_ = true;
+  // Typed blind while the notice shows: dropped.
   for (int n = ConsoleControlEvents::TakeControlC(); n > 0; --n)
-    keys_.push_back(KeyEvent{KeyEvent::Kind::Character, 3});
+    if (!noticeShown_) keys_.push_back(KeyEvent{KeyEvent::Kind::Character, 3});
 }
 
 void WindowsTerminal::ReadInput() {
@@ -167,7 +222,8 @@ void WindowsTerminal::ReadInput() {
     const INPUT_RECORD& record = records[i];
     if (record.EventType == KEY_EVENT) {
       const MappedKey key = MapConsoleKeyRecord(ToKeyRecord(record.Event.KeyEvent));
-      for (int n = 0; n < key.Count; ++n) keys_.push_back(key.Event);
+      if (!noticeShown_)
+        for (int n = 0; n < key.Count; ++n) keys_.push_back(key.Event);
     } else if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
       resized_ = true;
     }
@@ -189,18 +245,22 @@ bool WindowsTerminal::BreakArrived() {
 }
 
 KeyEvent WindowsTerminal::WaitKey() {
+  // A key wait is no busy time: the wait itself takes the break.
+  const bool busy = busy_;
+  if (busy) EndBusy();
   for (;;) {
     TakeControlEvents();
     if (breakArrived_) return {KeyEvent::Kind::Break, 0};
     if (resized_ && lastScreen_) {
-      resized_ = false;
       const Screen screen = *lastScreen_;
       Show(screen);
+      resized_ = false;
       continue;
     }
     if (!keys_.empty()) {
       const KeyEvent key = keys_.front();
       keys_.pop_front();
+      if (busy) BeginBusy();
       return key;
     }
     WaitForEvent(INFINITE);
@@ -208,6 +268,7 @@ KeyEvent WindowsTerminal::WaitKey() {
 }
 
 void WindowsTerminal::Beep() {
+  const std::lock_guard lock(gOutput.Lock);
   DWORD written = 0;
   if (processedOutput_) {
     WriteConsoleA(output_, "\a", 1, &written, nullptr);
@@ -217,24 +278,32 @@ void WindowsTerminal::Beep() {
 }
 
 void WindowsTerminal::ShowSizeNotice(int left, int top, int width, int height) {
+  const std::lock_guard lock(gOutput.Lock);
   DWORD written = 0;
   for (int row = 0; row < height; ++row) {
     const COORD at = {static_cast<SHORT>(left), static_cast<SHORT>(top + row)};
     FillConsoleOutputCharacterA(output_, ' ', static_cast<DWORD>(width), at, &written);
     FillConsoleOutputAttribute(output_, kNoticeAttribute, static_cast<DWORD>(width), at, &written);
   }
-  const std::string_view text = kSizeNotice.substr(0, static_cast<size_t>(std::max(width, 1)));
-  const COORD at = {static_cast<SHORT>(left), static_cast<SHORT>(top)};
-  WriteConsoleOutputCharacterA(output_, text.data(), static_cast<DWORD>(text.size()), at, &written);
-  const COORD cursor = {static_cast<SHORT>(left + std::min<int>(static_cast<int>(text.size()), width - 1)),
-                        static_cast<SHORT>(top)};
+  const std::vector<std::string> lines = SizeNoticeLines(kBreakKeyName, width, height);
+  for (size_t row = 0; row < lines.size(); ++row) {
+    const COORD at = {static_cast<SHORT>(left), static_cast<SHORT>(top + static_cast<int>(row))};
+    WriteConsoleOutputCharacterA(output_, lines[row].data(), static_cast<DWORD>(lines[row].size()), at, &written);
+  }
+  const int last = static_cast<int>(lines.size()) - 1;
+  const COORD cursor = {static_cast<SHORT>(left + std::min<int>(static_cast<int>(lines.back().size()), width - 1)),
+                        static_cast<SHORT>(top + last)};
   SetConsoleCursorPosition(output_, cursor);
   noticeShown_ = true;
   noticeWidth_ = width;
+  noticeHeight_ = height;
   full_ = true;
 }
 
 bool WindowsTerminal::WaitUntilLargeEnough() {
+  // The window is asked to grow once in each wait, and once more after each
+  // resize in it, never in a loop.
+  bool mayGrow = true;
   for (;;) {
     CONSOLE_SCREEN_BUFFER_INFO info;
     // A console that tells no size is taken as large enough.
@@ -248,11 +317,12 @@ bool WindowsTerminal::WaitUntilLargeEnough() {
       // The screen keeps its place in the buffer while it fits there, so
       // that scrolling the window back does not move it; the cursor brings
       // the window back to it.
-      if (!origin_ || noticeShown_ || origin_->column + kScreenColumns > info.dwSize.X ||
-          origin_->row + kScreenRows > info.dwSize.Y) {
+      if (!origin_ || noticeShown_ || origin_->Column + kScreenColumns > info.dwSize.X ||
+          origin_->Row + kScreenRows > info.dwSize.Y) {
         origin_ = Origin{info.srWindow.Left, info.srWindow.Top};
         noticeShown_ = false;
         noticeWidth_ = -1;
+        noticeHeight_ = -1;
         full_ = true;
       }
       return true;
@@ -261,10 +331,17 @@ bool WindowsTerminal::WaitUntilLargeEnough() {
     // and the console ends.
     TakeControlEvents();
     if (breakArrived_) return false;
-    if (resized_ || width != noticeWidth_) {
+    if (resized_) {
       resized_ = false;
-      ShowSizeNotice(info.srWindow.Left, info.srWindow.Top, width, height);
+      mayGrow = true;
+      noticeWidth_ = -1;
     }
+    if (mayGrow) {
+      mayGrow = false;
+      if (GrowWindow()) continue;
+    }
+    if (width != noticeWidth_ || height != noticeHeight_)
+      ShowSizeNotice(info.srWindow.Left, info.srWindow.Top, width, height);
     WaitForEvent(kNoticePollMilliseconds);
   }
 }
@@ -304,8 +381,8 @@ void WindowsTerminal::Paint(const Screen& screen) {
         info.Attributes = cell.Attribute;
       }
     }
-    SMALL_RECT region = {static_cast<SHORT>(origin_->column + left), static_cast<SHORT>(origin_->row + top),
-                         static_cast<SHORT>(origin_->column + right), static_cast<SHORT>(origin_->row + bottom)};
+    SMALL_RECT region = {static_cast<SHORT>(origin_->Column + left), static_cast<SHORT>(origin_->Row + top),
+                         static_cast<SHORT>(origin_->Column + right), static_cast<SHORT>(origin_->Row + bottom)};
     const COORD size = {static_cast<SHORT>(width), static_cast<SHORT>(height)};
     // A write that did not land leaves the record of the console unsure.
     full_ = !WriteConsoleOutputA(output_, cells.data(), size, COORD{0, 0}, &region);
@@ -318,8 +395,8 @@ void WindowsTerminal::Paint(const Screen& screen) {
   if (right >= 0 || cursorColumn != cursorColumn_ || cursorRow != cursorRow_) {
     cursorColumn_ = cursorColumn;
     cursorRow_ = cursorRow;
-    const COORD cursor = {static_cast<SHORT>(origin_->column + cursorColumn),
-                          static_cast<SHORT>(origin_->row + cursorRow)};
+    const COORD cursor = {static_cast<SHORT>(origin_->Column + cursorColumn),
+                          static_cast<SHORT>(origin_->Row + cursorRow)};
     SetConsoleCursorPosition(output_, cursor);
   }
 }
@@ -328,6 +405,7 @@ void WindowsTerminal::Show(const Screen& screen) {
   lastScreen_ = screen;
   TakeControlEvents();
   if (!WaitUntilLargeEnough()) return;
+  const std::lock_guard lock(gOutput.Lock);
   Paint(screen);
 }
 

@@ -6,11 +6,17 @@
 // one its scan code. Ctrl+Break is the break key; Ctrl+C is the code 3.
 //
 // The program's screens are 80 x 25. The window is enlarged to that where
-// the console allows it; a larger window shows them in its top left corner;
-// a smaller one shows a one-line notice instead and the program waits inside
-// Show until the window is large enough again. There is no second screen
-// buffer: the last screen stays on display after the program ends, and the
-// console's input mode and code pages are put back on every way out.
+// the console allows it, at start and after each resize that leaves it too
+// small; a larger window shows them in its top left corner; a smaller one
+// shows a notice instead and the program waits inside Show until the window
+// is large enough again, dropping the keys typed meanwhile (the break still
+// acts). There is no second screen buffer: the last screen stays on display
+// after the program ends, and the console's input mode and code pages are put
+// back on every way out.
+//
+// During a busy span a Ctrl+Break ends the program from the control handler's
+// thread at once; what the program's thread writes to the console, it writes
+// under the output lock the handler takes first.
 #pragma once
 
 #include <deque>
@@ -38,15 +44,17 @@ class WindowsTerminal : public Terminal {
   void Beep() override;
   KeyEvent WaitKey() override;
   bool BreakArrived() override;
+  void BeginBusy() override;
+  void EndBusy() override;
   [[noreturn]] void Leave(int status) override;
 
  private:
   struct Origin {
-    int column = 0;  // of the console buffer, counted from 0
-    int row = 0;
+    int Column = 0;  // of the console buffer, counted from 0
+    int Row = 0;
   };
 
-  void GrowWindow();
+  bool GrowWindow();
   bool WaitUntilLargeEnough();
   void ShowSizeNotice(int left, int top, int width, int height);
   void Paint(const Screen& screen);
@@ -61,6 +69,7 @@ class WindowsTerminal : public Terminal {
   std::deque<KeyEvent> keys_;
   bool breakArrived_ = false;
   bool resized_ = false;
+  bool busy_ = false;
 
   // Where the screen stands in the console buffer, and what was last written
   // there; full_ until the first paint and after anything else drew over it.
@@ -68,6 +77,7 @@ class WindowsTerminal : public Terminal {
   bool full_ = true;
   bool noticeShown_ = false;
   int noticeWidth_ = -1;
+  int noticeHeight_ = -1;
   std::vector<Cell> shown_;
   int cursorColumn_ = 0;
   int cursorRow_ = 0;

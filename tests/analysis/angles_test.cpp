@@ -26,10 +26,10 @@ TEST(AnglesTest, ToRadiansDividesFirst) {
 
 TEST(AnglesTest, ExactValuesAtMultiplesOfHalfTheStoredPi) {
   struct Case {
-    int degrees;
-    long double sine;
-    long double cosine;
-    bool cosineNegative;
+    int Degrees;
+    long double Sine;
+    long double Cosine;
+    bool CosineNegative;
   };
   const Case cases[] = {
       {0, 0.0L, 1.0L, false},        {90, 1.0L, 0.0L, true},  {-90, -1.0L, 0.0L, true},
@@ -37,10 +37,10 @@ TEST(AnglesTest, ExactValuesAtMultiplesOfHalfTheStoredPi) {
       {270, -1.0L, 0x1p-63L, false}, {360, 0.0L, 1.0L, false},
   };
   for (const Case& c : cases) {
-    const long double x = ToRadians(c.degrees);
-    EXPECT_EQ(Sine(x), c.sine) << c.degrees;
-    EXPECT_EQ(Cosine(x), c.cosine) << c.degrees;
-    EXPECT_EQ(std::signbit(Cosine(x)), c.cosineNegative) << c.degrees;
+    const long double x = ToRadians(c.Degrees);
+    EXPECT_EQ(Sine(x), c.Sine) << c.Degrees;
+    EXPECT_EQ(Cosine(x), c.Cosine) << c.Degrees;
+    EXPECT_EQ(std::signbit(Cosine(x)), c.CosineNegative) << c.Degrees;
   }
 }
 
@@ -104,12 +104,12 @@ TEST(AnglesTest, HorizonAtTheSidesOfTheRaisedAntenna) {
 
 TEST(AnglesTest, HorizonOfASampleBelowTheLowAntenna) {
   struct Case {
-    int t;
-    double h;
+    int T;
+    double H;
   };
   const Case cases[] = {{0, 0.0}, {5, -4.333}, {10, -8.682}, {15, -13.064}};
   for (const Case& c : cases) {
-    EXPECT_NEAR(static_cast<double>(HorizonElevation(30, c.t)), c.h, 5e-4) << c.t;
+    EXPECT_NEAR(static_cast<double>(HorizonElevation(30, c.T)), c.H, 5e-4) << c.T;
   }
 }
 

@@ -17,13 +17,13 @@ TEST(DecibelsTest, ZeroDecibelsIsExactlyOne) {
 
 TEST(DecibelsTest, KnownValues) {
   struct Case {
-    long double decibels;
-    double ratio;
+    long double Decibels;
+    double Ratio;
   };
   const Case cases[] = {{10.0L, 10.0}, {20.0L, 100.0}, {-10.0L, 0.1}, {3.0L, 1.9952623149688795}};
   for (const Case& c : cases) {
-    EXPECT_NEAR(static_cast<double>(FromDecibels(c.decibels)), c.ratio, c.ratio * 1e-15);
-    EXPECT_NEAR(static_cast<double>(ToDecibels(c.ratio)), static_cast<double>(c.decibels), 1e-14);
+    EXPECT_NEAR(static_cast<double>(FromDecibels(c.Decibels)), c.Ratio, c.Ratio * 1e-15);
+    EXPECT_NEAR(static_cast<double>(ToDecibels(c.Ratio)), static_cast<double>(c.Decibels), 1e-14);
   }
 }
 

@@ -55,25 +55,25 @@ std::string Show(long double x) {
 }
 
 struct Worst {
-  double error = 0.0;
-  long double at = 0.0L;
-  long double result = 0.0L;
-  std::size_t points = 0;
+  double Error = 0.0;
+  long double At = 0.0L;
+  long double Result = 0.0L;
+  std::size_t Points = 0;
 
   void Add(long double x, long double y, Quad exact) {
     const double e = std::fabs(UlpError(y, exact));
-    ++points;
-    if (e > error || !(e == e)) {
-      error = e;
-      at = x;
-      result = y;
+    ++Points;
+    if (e > Error || !(e == e)) {
+      Error = e;
+      At = x;
+      Result = y;
     }
   }
   std::string Describe() const {
-    std::ostringstream out;
-    out << "max error " << error << " ulp at x = " << Show(at) << ", result " << Show(result)
-        << " (" << points << " points)";
-    return out.str();
+    std::ostringstream Out;
+    Out << "max error " << Error << " ulp at x = " << Show(At) << ", result " << Show(Result)
+        << " (" << Points << " points)";
+    return Out.str();
   }
 };
 
@@ -164,16 +164,16 @@ bool SameValue(long double a, long double b) {
 }
 
 struct Region {
-  const char* name;
-  std::vector<long double> points;
-  double bound;  // ulps
+  const char* Name;
+  std::vector<long double> Points;
+  double Bound;  // ulps
 };
 
 void ExpectWithin(Function f, Reference reference, const std::vector<Region>& regions) {
   for (const Region& region : regions) {
-    const Worst worst = Measure(f, reference, region.points);
-    EXPECT_LT(worst.error, region.bound) << region.name << ": " << worst.Describe();
-    std::printf("  %s: %s\n", region.name, worst.Describe().c_str());
+    const Worst worst = Measure(f, reference, region.Points);
+    EXPECT_LT(worst.Error, region.Bound) << region.Name << ": " << worst.Describe();
+    std::printf("  %s: %s\n", region.Name, worst.Describe().c_str());
   }
 }
 
@@ -241,10 +241,10 @@ TEST(Kernels, ExactValuesAtZeroAndTheDomainEnds) {
 
 TEST(Kernels, MonotonicWhereTheMethodOrBreakpointChanges) {
   struct Case {
-    const char* name;
-    Function f;
-    std::vector<long double> points;
-    int direction;
+    const char* Name;
+    Function F;
+    std::vector<long double> Points;
+    int Direction;
   };
   std::vector<Case> cases = {
       {"SineKernel up to pi/4", SineKernel, Below(kQuarterPi, 40000), +1},
@@ -260,7 +260,7 @@ TEST(Kernels, MonotonicWhereTheMethodOrBreakpointChanges) {
   }
   for (const Case& c : cases) {
     std::string where;
-    EXPECT_TRUE(Monotonic(c.f, c.points, c.direction, where)) << c.name << ": " << where;
+    EXPECT_TRUE(Monotonic(c.F, c.Points, c.Direction, where)) << c.Name << ": " << where;
   }
 }
 
@@ -329,8 +329,8 @@ TEST(Exponential, SpecialValues) {
 
 TEST(Exponential, MonotonicWhereTheBreakpointOrTheExponentChanges) {
   struct Case {
-    const char* name;
-    long double at;
+    const char* Name;
+    long double At;
   } cases[] = {
       {"0", 0.0L},
       {"ln2/128", static_cast<long double>(logq(2) / 128)},
@@ -341,7 +341,7 @@ TEST(Exponential, MonotonicWhereTheBreakpointOrTheExponentChanges) {
   };
   for (const Case& c : cases) {
     std::string where;
-    EXPECT_TRUE(Monotonic(Exponential, Around(c.at, 20000), +1, where)) << c.name << ": " << where;
+    EXPECT_TRUE(Monotonic(Exponential, Around(c.At, 20000), +1, where)) << c.Name << ": " << where;
   }
 }
 

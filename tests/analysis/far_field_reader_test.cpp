@@ -18,6 +18,10 @@
 #include "tests/support/same_bits.h"
 #include "tests/support/scratch_folder.h"
 
+#ifndef _WIN32
+#include "tests/support/posix/failing_reads.h"
+#endif
+
 namespace velk::testing {
 namespace {
 
@@ -30,11 +34,11 @@ class FarFieldReaderTest : public ScratchFolderTest {
 };
 
 struct Sample {
-  int16_t elevation;
-  int16_t azimuth;
-  long double gain;
+  int16_t Elevation;
+  int16_t Azimuth;
+  long double Gain;
   bool operator==(const Sample& other) const {
-    return elevation == other.elevation && azimuth == other.azimuth && SameBits(gain, other.gain);
+    return Elevation == other.Elevation && Azimuth == other.Azimuth && SameBits(Gain, other.Gain);
   }
 };
 
@@ -64,7 +68,7 @@ class Silent final : public ReadingProgress {
 // once, in the first slice.
 TEST_F(FarFieldReaderTest, HandsEverySampleOverInFileOrder) {
   TableLayout layout;
-  layout.gain = [](int e, int a) { return (e == 0 && a == 0) ? 6.0 : -(e * e) / 400.0 - a / 90.0; };
+  layout.Gain = [](int e, int a) { return (e == 0 && a == 0) ? 6.0 : -(e * e) / 400.0 - a / 90.0; };
   PatternFile file;
   ASSERT_TRUE(file.Open(WriteTable("table.txt", TableLines(layout))));
   PatternSums sums;
@@ -78,7 +82,7 @@ TEST_F(FarFieldReaderTest, HandsEverySampleOverInFileOrder) {
     events.push_back("slice " + std::to_string(e));
     if (e == -90) events.push_back("step 2");
     for (int a = 0; a < 360; a += 2) {
-      const std::string row = RowText(a, layout.gain(e, a));
+      const std::string row = RowText(a, layout.Gain(e, a));
       expected.push_back({static_cast<int16_t>(e), static_cast<int16_t>(a),
                           std::strtold(row.c_str() + row.rfind(' '), nullptr)});
     }
@@ -96,11 +100,11 @@ TEST_F(FarFieldReaderTest, HandsEverySampleOverInFileOrder) {
 TEST_F(FarFieldReaderTest, AFailedCheckSaysWhere) {
   const TableLayout layout = WithStep(3);
   struct Case {
-    const char* what;
+    const char* What;
     std::function<void(std::vector<std::string>&)> edit;
     TableError::Kind Type;
-    int elevation, azimuth, step, line;
-    std::string token;
+    int elevation, azimuth, step, Line;
+    std::string Token;
   };
   const Case cases[] = {
       {"the slice for -87 missing",
@@ -124,15 +128,32 @@ TEST_F(FarFieldReaderTest, AFailedCheckSaysWhere) {
     ResetSums(sums);
     Recorder recorder;
     const std::optional<TableError> fault = ReadFarFieldTable(file, sums, recorder, recorder);
-    ASSERT_TRUE(fault.has_value()) << c.what;
-    EXPECT_EQ(fault->Type, c.Type) << c.what;
-    EXPECT_EQ(fault->Elevation, c.elevation) << c.what;
-    EXPECT_EQ(fault->Azimuth, c.azimuth) << c.what;
-    EXPECT_EQ(fault->Step, c.step) << c.what;
-    EXPECT_EQ(fault->Line, c.line) << c.what;
-    EXPECT_EQ(fault->Token, c.token) << c.what;
+    ASSERT_TRUE(fault.has_value()) << c.What;
+    EXPECT_EQ(fault->Type, c.Type) << c.What;
+    EXPECT_EQ(fault->Elevation, c.elevation) << c.What;
+    EXPECT_EQ(fault->Azimuth, c.azimuth) << c.What;
+    EXPECT_EQ(fault->Step, c.step) << c.What;
+    EXPECT_EQ(fault->Line, c.Line) << c.What;
+    EXPECT_EQ(fault->Token, c.Token) << c.What;
   }
 }
+
+#ifndef _WIN32
+// A read that fails ends the reading with the line it was on.
+TEST_F(FarFieldReaderTest, AReadErrorEndsTheReadingWithItsLine) {
+  PatternFile file;
+  ASSERT_NO_FATAL_FAILURE(
+      OpenWithFailingReads(file, WriteTable("table.txt", TableLines(WithStep(2))), directory_.string()));
+  PatternSums sums;
+  ResetSums(sums);
+  Recorder recorder;
+  const std::optional<TableError> fault = ReadFarFieldTable(file, sums, recorder, recorder);
+  ASSERT_TRUE(fault.has_value());
+  EXPECT_EQ(fault->Type, TableError::Kind::ReadFailure);
+  EXPECT_EQ(fault->Line, 1);
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"slice -90"}));
+}
+#endif
 
 TEST_F(FarFieldReaderTest, SkipsCountWholeLinesAndSingleCharacters) {
   PatternFile file;
@@ -165,7 +186,7 @@ PatternSums ReadSums(const std::string& path) {
 // the reading takes for it.
 TEST_F(FarFieldReaderTest, AwkwardSpellingsReadAsThePlainTable) {
   TableLayout layout = WithStep(1);
-  layout.gain = [](int e, int a) { return e == 0 && a == 0 ? 9.5 : -0.01 * ((a * 37 + e * 11) % 3000); };
+  layout.Gain = [](int e, int a) { return e == 0 && a == 0 ? 9.5 : -0.01 * ((a * 37 + e * 11) % 3000); };
   const std::vector<std::string> plain = TableLines(layout);
 
   using Spell = std::function<std::string(double)>;
@@ -203,7 +224,7 @@ TEST_F(FarFieldReaderTest, AwkwardSpellingsReadAsThePlainTable) {
   int n = 0;
   for (int e = -90; e <= 90; ++e) {
     for (int a = 0; a < 360; ++a, ++n) {
-      const double gain = layout.gain(e, a);
+      const double gain = layout.Gain(e, a);
       std::string row = separators[n % 4] + azimuths[n % 4](a);
       const double values[] = {gain - 3.01, gain - 3.02, gain};
       for (int k = 0; k < 3; ++k) row += separators[(n / 4 + k) % 4] + reals[(n + 3 * k) % std::size(reals)](values[k]);

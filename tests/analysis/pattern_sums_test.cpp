@@ -19,9 +19,9 @@ namespace velk::testing {
 namespace {
 
 struct Sample {
-  int16_t e;
-  int16_t a;
-  long double gain;
+  int16_t E;
+  int16_t A;
+  long double Gain;
 };
 
 class PatternSumsTest : public ::testing::Test {
@@ -38,15 +38,15 @@ class PatternSumsTest : public ::testing::Test {
     SliceSamples slice;
     for (size_t k = 0; k < samples.size(); ++k) {
       const Sample& s = samples[k];
-      if (slice.Count > 0 && s.e != slice.PatternElevation) {
+      if (slice.Count > 0 && s.E != slice.PatternElevation) {
         integration.AddSlice(sums, slice);
         slice.Count = 0;
       }
-      slice.PatternElevation = s.e;
-      slice.PatternAzimuths[slice.Count] = s.a;
-      slice.GainsDecibels[slice.Count] = s.gain;
+      slice.PatternElevation = s.E;
+      slice.PatternAzimuths[slice.Count] = s.A;
+      slice.GainsDecibels[slice.Count] = s.Gain;
       ++slice.Count;
-      AddSampleByFormula(reference, sky, earth, s.e, s.a, s.gain);
+      AddSampleByFormula(reference, sky, earth, s.E, s.A, s.Gain);
     }
     if (slice.Count > 0) integration.AddSlice(sums, slice);
   }
@@ -111,10 +111,10 @@ TEST_F(PatternSumsTest, SampleBelowTheHorizonOfTheLowAntennaOnly) {
 
 TEST_F(PatternSumsTest, OnTheHorizonTheMeanTemperature) {
   struct Case {
-    int16_t elevation;
-    int16_t azimuth;
-    int antennaIndex;
-    long double temperature;
+    int16_t Elevation;
+    int16_t Azimuth;
+    int AntennaIndex;
+    long double Temperature;
   };
   const Case cases[] = {
       {0, 0, 0, 600.0L},    {0, 137, 0, 600.0L},   {0, 90, 18, 600.0L},  {1, 90, 18, 200.0L},
@@ -123,9 +123,9 @@ TEST_F(PatternSumsTest, OnTheHorizonTheMeanTemperature) {
   };
   for (const Case& c : cases) {
     ResetSums(sums);
-    Add({{c.elevation, c.azimuth, 0.0L}});
-    EXPECT_EQ(sums.TemperatureSums[c.antennaIndex], Added(c.temperature, c.elevation))
-        << c.elevation << " " << c.azimuth << " " << 5 * c.antennaIndex;
+    Add({{c.Elevation, c.Azimuth, 0.0L}});
+    EXPECT_EQ(sums.TemperatureSums[c.AntennaIndex], Added(c.Temperature, c.Elevation))
+        << c.Elevation << " " << c.Azimuth << " " << 5 * c.AntennaIndex;
   }
 }
 

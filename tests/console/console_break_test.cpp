@@ -1,5 +1,6 @@
 // The break key: noted at any time, acted on at the end of the next write or
-// key read with "^C", a line end and exit status 255. Each case runs in a
+// key read with "^C", a line end and exit status 255; and the busy spans in
+// which a terminal may act on it at once. Each case runs in a
 // death test; the terminal prints the screen it was left with to stderr, where
 // the parent matches it.
 #include <gmock/gmock.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/busy_span.h"
 #include "console/console.h"
 #include "tests/support/memory_terminal.h"
 #include "tests/support/screen_text.h"
@@ -43,17 +45,17 @@ class ReportingTerminal : public MemoryTerminal {
 };
 
 struct Case {
-  const char* name;
+  const char* Name;
   std::function<void(ReportingTerminal&, Console&)> run;
-  std::vector<std::string> rows;
-  int column, row;
+  std::vector<std::string> Rows;
+  int column, Row;
 };
 
 void ExpectBreak(const Case& c) {
-  SCOPED_TRACE(c.name);
+  SCOPED_TRACE(c.Name);
   // The report is the last line of the child's stderr. A matcher rather
   // than a regular expression: GoogleTest's own on Windows knows no groups.
-  const std::string report = Report(c.rows, c.column, c.row) + "\n";
+  const std::string report = Report(c.Rows, c.column, c.Row) + "\n";
   const auto expected = ::testing::AnyOf(::testing::StrEq(report), ::testing::EndsWith("\n" + report));
   EXPECT_EXIT(
       {
@@ -170,6 +172,23 @@ TEST(ConsoleBreakDeathTest, EndsAKeyRead) {
        {"3.5^C"}, 1, 2},
   };
   for (const Case& c : cases) ExpectBreak(c);
+}
+
+// Where a break can act at once: the terminal hears of the outermost span only.
+TEST(ConsoleBreak, BusySpansReachTheTerminalOnceFromTheOutermost) {
+  struct SpanTerminal : MemoryTerminal {
+    void BeginBusy() override { spans += "["; }
+    void EndBusy() override { spans += "]"; }
+    std::string spans;
+  } terminal;
+  Console console(terminal);
+  {
+    const BusySpan outer(console);
+    { const BusySpan inner(console); }
+    EXPECT_EQ(terminal.spans, "[");
+  }
+  { const BusySpan again(console); }
+  EXPECT_EQ(terminal.spans, "[][]");
 }
 
 TEST(ConsoleBreak, CtrlCIsAnOrdinaryKey) {

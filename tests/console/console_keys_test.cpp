@@ -54,8 +54,8 @@ TEST(ConsoleReadKey, KeysComeInTheOrderTypedWithoutEcho) {
 
 TEST(ConsoleLineEditor, EachKeyEditsTheLineAndItsEcho) {
   struct Case {
-    std::string typed;
-    std::string line;
+    std::string Typed;
+    std::string Line;
   } cases[] = {
       {"abc\r", "abc"},
       {"\b\x13" "ab\r", "ab"},  // Backspace and Ctrl+S on an empty line
@@ -71,10 +71,10 @@ TEST(ConsoleLineEditor, EachKeyEditsTheLineAndItsEcho) {
     MemoryTerminal terminal;
     Console console(terminal);
     console.MoveCursor(5, 3);
-    terminal.Type(c.typed);
-    EXPECT_EQ(console.ReadLine(126), c.line);
+    terminal.Type(c.Typed);
+    EXPECT_EQ(console.ReadLine(126), c.Line);
     // The echo: the line as it stands, erased characters blanked.
-    std::string echo = "    " + c.line;
+    std::string echo = "    " + c.Line;
     echo.erase(echo.find_last_not_of(' ') + 1);
     EXPECT_EQ(RowText(terminal.Shown(), 3), echo);
     EXPECT_EQ(CursorOf(terminal), (Cursor{1, 4}));
@@ -162,8 +162,8 @@ TEST(ConsoleLineEditor, TheEchoScrollsOnTheLastRow) {
 
 TEST(ConsoleLineEditor, RecallKeysCopyFromThePreviousLine) {
   struct Case {
-    std::vector<std::string> lines;  // typed one after the other; the last is checked
-    std::string line;
+    std::vector<std::string> Lines;  // typed one after the other; the last is checked
+    std::string Line;
   } cases[] = {
       {{"\x04\x06\r"}, ""},  // nothing typed before
       {{"abcdef\r", "\x04\x04\r"}, "ab"},
@@ -184,12 +184,12 @@ TEST(ConsoleLineEditor, RecallKeysCopyFromThePreviousLine) {
     MemoryTerminal terminal;
     Console console(terminal);
     std::string line;
-    for (const std::string& typed : c.lines) {
+    for (const std::string& typed : c.Lines) {
       terminal.Type(typed);
       line = console.ReadLine(126);
     }
-    EXPECT_EQ(line, c.line) << c.lines.back();
-    EXPECT_EQ(RowText(terminal.Shown(), static_cast<int>(c.lines.size())), c.line);
+    EXPECT_EQ(line, c.Line) << c.Lines.back();
+    EXPECT_EQ(RowText(terminal.Shown(), static_cast<int>(c.Lines.size())), c.Line);
   }
 }
 
@@ -220,9 +220,9 @@ TEST(ConsoleReadLine, ALongLineIsCutAndTheNextReadStartsANewLine) {
 
 TEST(ConsoleReadLine, TextIsTakenExactlyAsTyped) {
   struct Case {
-    std::string typed;
-    int maximum;
-    std::string text;
+    std::string Typed;
+    int Maximum;
+    std::string Text;
   } cases[] = {
       {"\r", 12, ""},
       {"  lead trail  \r", 14, "  lead trail  "},
@@ -233,8 +233,8 @@ TEST(ConsoleReadLine, TextIsTakenExactlyAsTyped) {
   for (const Case& c : cases) {
     MemoryTerminal terminal;
     Console console(terminal);
-    terminal.Type(c.typed);
-    EXPECT_EQ(console.ReadLine(c.maximum), c.text) << c.typed;
+    terminal.Type(c.Typed);
+    EXPECT_EQ(console.ReadLine(c.Maximum), c.Text) << c.Typed;
     EXPECT_EQ(CursorOf(terminal), (Cursor{1, 2}));
   }
 }
@@ -259,9 +259,9 @@ TEST(ConsoleReadReal, EnterAloneGoesToTheNextRowAndWaitsThere) {
 
 TEST(ConsoleReadReal, TakesTheFirstTokenAndDropsTheRestOfItsLine) {
   struct Case {
-    std::string typed;
-    long double value;
-    int rows;  // rows the typing took, so where the next line starts
+    std::string Typed;
+    long double Value;
+    int Rows;  // rows the typing took, so where the next line starts
   } cases[] = {
       {" 12.5 \r", 12.5L, 1},
       {"12.5 17\r", 12.5L, 1},
@@ -279,10 +279,10 @@ TEST(ConsoleReadReal, TakesTheFirstTokenAndDropsTheRestOfItsLine) {
   for (const Case& c : cases) {
     MemoryTerminal terminal;
     Console console(terminal);
-    terminal.Type(c.typed + "9\r");
-    EXPECT_EQ(console.ReadReal(), c.value) << c.typed;
-    EXPECT_EQ(CursorOf(terminal), (Cursor{1, 1 + c.rows})) << c.typed;
-    EXPECT_EQ(console.ReadReal(), 9.0L) << c.typed;
+    terminal.Type(c.Typed + "9\r");
+    EXPECT_EQ(console.ReadReal(), c.Value) << c.Typed;
+    EXPECT_EQ(CursorOf(terminal), (Cursor{1, 1 + c.Rows})) << c.Typed;
+    EXPECT_EQ(console.ReadReal(), 9.0L) << c.Typed;
   }
 }
 

@@ -47,8 +47,8 @@ TEST(ConsoleOpen, SizeComesFromTheTerminal) {
 
 TEST(ConsoleMoveCursor, OutsideTheScreenLeavesTheCursorWhereItWas) {
   struct Case {
-    int column, row;
-    Cursor expected;
+    int column, Row;
+    Cursor Expected;
   } cases[] = {
       {0, 5, {10, 3}},  {81, 5, {10, 3}},  {5, 0, {10, 3}},  {5, 26, {10, 3}},
       {-1, -1, {10, 3}}, {1, 1, {1, 1}},   {80, 25, {80, 25}}, {80, 1, {80, 1}},
@@ -58,8 +58,8 @@ TEST(ConsoleMoveCursor, OutsideTheScreenLeavesTheCursorWhereItWas) {
     MemoryTerminal terminal;
     Console console(terminal);
     console.MoveCursor(10, 3);
-    console.MoveCursor(c.column, c.row);
-    EXPECT_EQ(CursorOf(terminal), c.expected) << c.column << "," << c.row;
+    console.MoveCursor(c.column, c.Row);
+    EXPECT_EQ(CursorOf(terminal), c.Expected) << c.column << "," << c.Row;
   }
 }
 
@@ -176,9 +176,9 @@ TEST(ConsoleClear, ClearToEndOfLineAtColumn31BlanksThatRowOnly) {
 
 TEST(ConsoleColours, TextColourAndBackgroundMakeTheAttribute) {
   struct Case {
-    int background;
-    int colour;
-    unsigned char attribute;
+    int Background;
+    int Colour;
+    unsigned char Attribute;
   } cases[] = {
       {0, 0, 0x00},   {0, 14, 0x0E},  {0, 15, 0x0F},  {2, 10, 0x2A},  {0, 16, 0x80},
       {0, 30, 0x8E},  {3, 31, 0xBF},  {0, 255, 0x8F}, {8, 11, 0x0B},  {9, 11, 0x1B},
@@ -187,9 +187,9 @@ TEST(ConsoleColours, TextColourAndBackgroundMakeTheAttribute) {
   for (const Case& c : cases) {
     MemoryTerminal terminal;
     Console console(terminal);
-    console.SetTextColour(c.colour);
-    console.SetBackground(c.background);
-    EXPECT_EQ(console.Attribute(), c.attribute) << c.background << "/" << c.colour;
+    console.SetTextColour(c.Colour);
+    console.SetBackground(c.Background);
+    EXPECT_EQ(console.Attribute(), c.Attribute) << c.Background << "/" << c.Colour;
   }
 }
 
@@ -219,7 +219,7 @@ TEST(ConsoleColours, OnlyLaterOutputTakesTheNewColours) {
 TEST(ConsoleNumbers, FieldsAreWrittenAtTheCursor) {
   struct Case {
     void (*write)(Console&);
-    std::string row;
+    std::string Row;
   } cases[] = {
       {[](Console& c) { c.WriteInteger(-5, 3); }, "[ -5]"},
       {[](Console& c) { c.WriteInteger(1234, 3); }, "[1234]"},
@@ -234,7 +234,7 @@ TEST(ConsoleNumbers, FieldsAreWrittenAtTheCursor) {
     console.WriteText("[");
     c.write(console);
     console.WriteText("]");
-    EXPECT_EQ(RowText(terminal.Shown(), 1), c.row);
+    EXPECT_EQ(RowText(terminal.Shown(), 1), c.Row);
   }
 }
 

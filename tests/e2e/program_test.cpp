@@ -1,13 +1,19 @@
-// The program as a person meets it: in an 80 x 25 xterm, through its keys.
+// The program as a person meets it: in an 80 x 25 xterm, through its keys;
+// on other terminals, in smaller ones, and as signals and stops find it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/support/posix/menu_session.h"
+#include "tests/support/scratch_folder.h"
 
 namespace velk::e2e {
 namespace {
@@ -49,6 +55,26 @@ const char* const kMenuPicture =
 
 constexpr const char* kHelpPrompt = kContinuePrompt;
 
+// The notice of a terminal too small, in its whole width.
+const char* const kNoticeLines[] = {
+    "VELK needs a terminal of at least 80 x 25 characters.",
+    "Enlarge the window to go on, or press Ctrl+\\ to quit.",
+};
+const std::string kNoticeIn70Columns =
+    std::string(kNoticeLines[0]) + "\n" + kNoticeLines[1] + "\n" + std::string(28, '\n');
+const std::string kNoticeIn40Columns =
+    "VELK needs a terminal of at least 80 x\n"
+    "25 characters.\n"
+    "Enlarge the window to go on, or press\n"
+    "Ctrl+\\ to quit.\n" +
+    std::string(16, '\n');
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 class ProgramTest : public MenuSessionTest {
  protected:
   void SetUp() override {
@@ -74,28 +100,28 @@ TEST_F(ProgramTest, HelpPageThenMenuInTheirColours) {
   EXPECT_EQ(session_->RowText(2), "VELK 1.2   (April 23, 2006)");
   for (int column : {1, 10}) {
     CellView cell = session_->Cell(column, 2);
-    EXPECT_EQ(cell.foreground, kXtermLightGreen) << column;
-    EXPECT_EQ(cell.background, kXtermBlack) << column;
-    EXPECT_FALSE(cell.bold);
-    EXPECT_FALSE(cell.blink);
+    EXPECT_EQ(cell.Foreground, kXtermLightGreen) << column;
+    EXPECT_EQ(cell.Background, kXtermBlack) << column;
+    EXPECT_FALSE(cell.Bold);
+    EXPECT_FALSE(cell.Blink);
   }
-  EXPECT_EQ(session_->Cell(1, 24).foreground, kXtermLightGreen);
+  EXPECT_EQ(session_->Cell(1, 24).Foreground, kXtermLightGreen);
   EXPECT_EQ(session_->CursorColumn(), 27);
   EXPECT_EQ(session_->CursorRow(), 24);
 
   session_->Type("x");
   ASSERT_TRUE(session_->WaitForRow(24, kMenuPrompt));
   EXPECT_EQ(session_->ScreenText(), kMenuPicture);
-  EXPECT_EQ(session_->Cell(1, 2).foreground, kXtermLightCyan);
-  EXPECT_EQ(session_->Cell(31, 12).foreground, kXtermLightCyan);
-  EXPECT_EQ(session_->Cell(1, 24).foreground, kXtermLightCyan);
-  EXPECT_EQ(session_->Cell(44, 12).text, " ");
-  EXPECT_EQ(session_->Cell(45, 12).text, "O");
-  EXPECT_EQ(session_->Cell(45, 12).foreground, kXtermLightRed);
-  EXPECT_EQ(session_->Cell(79, 12).foreground, kXtermLightRed);
+  EXPECT_EQ(session_->Cell(1, 2).Foreground, kXtermLightCyan);
+  EXPECT_EQ(session_->Cell(31, 12).Foreground, kXtermLightCyan);
+  EXPECT_EQ(session_->Cell(1, 24).Foreground, kXtermLightCyan);
+  EXPECT_EQ(session_->Cell(44, 12).Text, " ");
+  EXPECT_EQ(session_->Cell(45, 12).Text, "O");
+  EXPECT_EQ(session_->Cell(45, 12).Foreground, kXtermLightRed);
+  EXPECT_EQ(session_->Cell(79, 12).Foreground, kXtermLightRed);
   // Blank cells too are black, not the terminal's own background.
   for (auto [column, row] : {std::pair{80, 1}, {60, 13}, {80, 25}}) {
-    EXPECT_EQ(session_->Cell(column, row).background, kXtermBlack) << column << "," << row;
+    EXPECT_EQ(session_->Cell(column, row).Background, kXtermBlack) << column << "," << row;
   }
   EXPECT_TRUE(CursorAt(26, 24));
 }
@@ -103,12 +129,12 @@ TEST_F(ProgramTest, HelpPageThenMenuInTheirColours) {
 TEST_F(ProgramTest, EditsEachSettingAfterARefusedValue) {
   ReachMenu();
   struct Edit {
-    const char* key;
-    int row;
-    const char* label;
-    const char* refused;  // typed, then Enter
-    const char* accepted;
-    const char* shown;  // the menu row afterwards
+    const char* Key;
+    int Row;
+    const char* Label;
+    const char* Refused;  // typed, then Enter
+    const char* Accepted;
+    const char* Shown;  // the menu row afterwards
   } const edits[] = {
       {"1", 12, "  1. Far Field Pattern file = ", "", "ANT.TXT",
        "  1. Far Field Pattern file = ANT.TXT       Only 8+3 DOS filenames can be used."},
@@ -116,23 +142,23 @@ TEST_F(ProgramTest, EditsEachSettingAfterARefusedValue) {
       {"3", 14, "  3. Earth Temperature [K]  = ", "10000", "290", "  3. Earth Temperature [K]  =  290.00"},
   };
   for (const Edit& e : edits) {
-    SCOPED_TRACE(e.key);
-    session_->Type(e.key);
+    SCOPED_TRACE(e.Key);
+    session_->Type(e.Key);
     // The field is blanked and the cursor waits at its start; for the name
     // only its own twelve columns go, the note stays.
     auto fieldOpen = [&] {
-      std::string row = session_->RowText(e.row) + std::string(80, ' ');
-      return row.substr(0, 30) == e.label && row.find_first_not_of(' ', 30) >= 44 &&
-             session_->CursorColumn() == 31 && session_->CursorRow() == e.row;
+      std::string row = session_->RowText(e.Row) + std::string(80, ' ');
+      return row.substr(0, 30) == e.Label && row.find_first_not_of(' ', 30) >= 44 &&
+             session_->CursorColumn() == 31 && session_->CursorRow() == e.Row;
     };
     ASSERT_TRUE(session_->WaitFor(fieldOpen)) << session_->ScreenText();
-    session_->Type(e.refused);
-    ASSERT_TRUE(session_->WaitFor([&] { return session_->RowText(e.row).find(e.label + std::string(e.refused)) == 0; }));
+    session_->Type(e.Refused);
+    ASSERT_TRUE(session_->WaitFor([&] { return session_->RowText(e.Row).find(e.Label + std::string(e.Refused)) == 0; }));
     session_->Type("\r");
     ASSERT_TRUE(session_->WaitFor(fieldOpen)) << session_->ScreenText();
-    session_->Type(e.accepted);
+    session_->Type(e.Accepted);
     session_->Type("\r");
-    ASSERT_TRUE(session_->WaitForRow(e.row, e.shown)) << session_->ScreenText();
+    ASSERT_TRUE(session_->WaitForRow(e.Row, e.Shown)) << session_->ScreenText();
     ASSERT_TRUE(session_->WaitForRow(24, kMenuPrompt));
   }
 }
@@ -215,10 +241,14 @@ TEST_F(ProgramTest, CtrlCIsAnOrdinaryKey) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
+// Every catchable signal whose default action ends the process.
 TEST_F(ProgramTest, EndingSignalsRestoreTheTerminal) {
-  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) {
+  const int signals[] = {SIGTERM, SIGHUP,  SIGQUIT,   SIGSEGV, SIGABRT, SIGUSR1,  SIGUSR2,      SIGALRM,
+                         SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP,  SIGPWR,       SIGSTKFLT,
+                         SIGIO,   SIGPIPE, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
+  for (int signal : signals) {
     SCOPED_TRACE(strsignal(signal));
-    session_ = std::make_unique<PtySession>(SessionOptions{"/tmp"});
+    session_ = std::make_unique<PtySession>(SessionOptions{.WorkingDirectory = "/tmp"});
     ReachMenu();
     ASSERT_FALSE(SameModes(session_->Modes(), before_));  // raw while it runs
     session_->Signal(signal);
@@ -228,28 +258,103 @@ TEST_F(ProgramTest, EndingSignalsRestoreTheTerminal) {
     EXPECT_EQ(WTERMSIG(*status), signal);
     EXPECT_EQ(session_->ScreenText(), kMenuPicture);
     EXPECT_TRUE(SameModes(session_->Modes(), before_));
+    // The menu's light cyan is not left on for what the shell writes next.
+    EXPECT_EQ(session_->Pen().Foreground, kDefaultColour);
   }
 }
 
-TEST(OtherTerminals, EightColoursAndUnknownTerm) {
+// With the terminal's output stopped (its reader not reading), velk waits in
+// the write of a screen. An ending signal must not wait there too: the modes
+// go back at once, and the process ends as the signal would end it. Nor does
+// the break key's "^C" wait to be written.
+TEST_F(ProgramTest, WaysOutDoNotWaitOnAStoppedOutput) {
+  struct Case {
+    const char* What;
+    int Signal;  // 0: the break key, typed at the menu
+  };
+  const Case cases[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGUSR1", SIGUSR1}, {"the break key", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    session_ = std::make_unique<PtySession>(SessionOptions{.WorkingDirectory = "/tmp"});
+    ReachMenu();
+    session_->StopOutput();
+    if (c.Signal != 0) {
+      session_->Type("5");  // the help page, whose write waits
+      // In that write, where /proc tells.
+      ASSERT_TRUE(session_->WaitFor([&] {
+        const std::optional<long> call = session_->SystemCall();
+        return !call || *call == SYS_write;
+      }));
+      session_->Signal(c.Signal);
+    } else {
+      session_->Type("\x1c");
+    }
+    std::optional<int> status = session_->WaitExit();
+    session_->ResumeOutput();
+    ASSERT_TRUE(status.has_value());
+    if (c.Signal != 0) {
+      EXPECT_TRUE(WIFSIGNALED(*status));
+      EXPECT_EQ(WTERMSIG(*status), c.Signal);
+    } else {
+      EXPECT_TRUE(WIFEXITED(*status));
+      EXPECT_EQ(WEXITSTATUS(*status), 255);
+    }
+    EXPECT_TRUE(SameModes(session_->Modes(), before_));
+  }
+}
+
+// While velk is stopped by SIGSTOP, which it cannot catch, the shell has the
+// terminal: it puts its own modes back and writes over the screen. SIGCONT
+// brings back both the program's modes and its screen.
+TEST_F(ProgramTest, AfterAStopTheModesAreTakenAgainAndTheScreenIsRepainted) {
+  ReachMenu();
+  const termios programModes = session_->Modes();
+  session_->Signal(SIGSTOP);
+  ASSERT_TRUE(session_->WaitStopped());
+  session_->SetModes(before_);
+  session_->WriteAsAnotherProgram("\x1b[m\x1b[H\x1b[2J$ fg\r\n");
+  session_->Signal(SIGCONT);
+  ASSERT_TRUE(session_->WaitFor([&] { return session_->ScreenText() == kMenuPicture; })) << session_->ScreenText();
+  EXPECT_TRUE(SameModes(session_->Modes(), programModes));
+  // Keys one by one again: a single 6 quits.
+  session_->Type("6");
+  std::optional<int> status = session_->WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(SameModes(session_->Modes(), before_));
+}
+
+TEST(OtherTerminals, ColoursAsTheEntryHasThem) {
+  struct Case {
+    const char* Term;
+    int title, menu, note, Background;  // the colours of the help page's title, the menu and its note
+  };
   // xterm's entry has 8 colours, so bright colours are bold base colours; a
-  // TERM with no entry gets the ANSI sequences with the same 8 colours.
-  for (const char* term : {"xterm", "velk-no-such-terminal"}) {
-    SCOPED_TRACE(term);
-    PtySession session(SessionOptions{"/tmp", 80, 25, term});
+  // TERM with no entry gets the ANSI sequences with the same 8 colours;
+  // xterm-mono has none, and the bright colours are bold alone.
+  const Case cases[] = {
+      {"xterm", 2, 6, 1, kXtermBlack},
+      {"velk-no-such-terminal", 2, 6, 1, kXtermBlack},
+      {"xterm-mono", kDefaultColour, kDefaultColour, kDefaultColour, kDefaultColour},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Term);
+    PtySession session(SessionOptions{.WorkingDirectory = "/tmp", .Term = c.Term});
     ASSERT_TRUE(session.WaitForRow(24, kHelpPrompt)) << session.ScreenText();
-    EXPECT_EQ(session.Cell(1, 2).foreground, 2);
-    EXPECT_TRUE(session.Cell(1, 2).bold);
+    EXPECT_EQ(session.Cell(1, 2).Foreground, c.title);
+    EXPECT_TRUE(session.Cell(1, 2).Bold);
     session.Type("x");
     ASSERT_TRUE(session.WaitForRow(24, kMenuPrompt));
     EXPECT_EQ(session.ScreenText(), kMenuPicture);
     CellView menu = session.Cell(1, 10);
     CellView note = session.Cell(45, 12);
-    EXPECT_EQ(menu.foreground, 6);
-    EXPECT_TRUE(menu.bold);
-    EXPECT_EQ(menu.background, kXtermBlack);
-    EXPECT_EQ(note.foreground, 1);
-    EXPECT_TRUE(note.bold);
+    EXPECT_EQ(menu.Foreground, c.menu);
+    EXPECT_TRUE(menu.Bold);
+    EXPECT_EQ(menu.Background, c.Background);
+    EXPECT_EQ(note.Foreground, c.note);
+    EXPECT_TRUE(note.Bold);
+    EXPECT_EQ(session.Cell(80, 25).Background, c.Background);
     session.Type("6");
     std::optional<int> status = session.WaitExit();
     ASSERT_TRUE(status.has_value());
@@ -257,22 +362,60 @@ TEST(OtherTerminals, EightColoursAndUnknownTerm) {
   }
 }
 
+using RefusedTerminals = testing::ScratchFolderTest;
+
+// A terminal that cannot place the cursor, clear the screen or put plain
+// attributes back would show the screens as garbage: velk says so in one
+// line and sends it nothing else.
+TEST_F(RefusedTerminals, ThoseThatCannotShowTheScreens) {
+  const std::filesystem::path source = directory_ / "velk-no-clear.ti";
+  std::ofstream(source) << "velk-no-clear|a terminal that cannot clear its screen,\n"
+                           "\tcols#80, lines#25, cup=\\E[%i%p1%d;%p2%dH, el=\\E[K, sgr0=\\E[m,\n";
+  ASSERT_EQ(std::system(("tic -o " + directory_.string() + " " + source.string()).c_str()), 0);
+  struct Case {
+    const char* Term;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {"dumb", "velk: TERM=dumb cannot show the screens: no cup, clear, sgr0 in its terminfo"},
+      {"vt52", "velk: TERM=vt52 cannot show the screens: no sgr0 in its terminfo"},
+      {"velk-no-clear", "velk: TERM=velk-no-clear cannot show the screens: no clear in its terminfo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Term);
+    PtySession session(SessionOptions{.WorkingDirectory = "/tmp", .Term = c.Term, .Terminfo = directory_.string()});
+    std::optional<int> status = session.WaitExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    EXPECT_EQ(session.Output(), std::string(c.Message) + "\r\n");
+    EXPECT_TRUE(SameModes(session.Modes(), session.ModesAtStart()));
+  }
+}
+
 TEST_F(ProgramTest, SmallTerminalShowsNoticeAndGrowingBackRepaints) {
   ReachMenu();
   session_->Resize(40, 20);
-  ASSERT_TRUE(session_->WaitForRow(1, "VELK needs a terminal of at least 80 x 2")) << session_->ScreenText();
+  ASSERT_TRUE(session_->WaitFor([&] { return session_->ScreenText() == kNoticeIn40Columns; }))
+      << session_->ScreenText();
+  // Typed blind while the notice shows: dropped, not replayed into the menu.
+  session_->Type("1abc\r");
   session_->Resize(70, 30);
-  ASSERT_TRUE(session_->WaitForRow(1, "VELK needs a terminal of at least 80 x 25 characters."))
+  ASSERT_TRUE(session_->WaitFor([&] { return session_->ScreenText() == kNoticeIn70Columns; }))
       << session_->ScreenText();
   session_->Resize(80, 25);
   ASSERT_TRUE(session_->WaitFor([&] { return session_->ScreenText() == kMenuPicture; })) << session_->ScreenText();
-  EXPECT_EQ(session_->Cell(45, 12).foreground, kXtermLightRed);
+  EXPECT_EQ(session_->Cell(45, 12).Foreground, kXtermLightRed);
   EXPECT_TRUE(CursorAt(26, 24));
+  // Asked once for each resize to a size too small, keeping a height that is large enough.
+  EXPECT_EQ(Occurrences(session_->Output(), "\x1b[8;25;80t"), 1);
+  EXPECT_EQ(Occurrences(session_->Output(), "\x1b[8;30;80t"), 1);
   // Still at the menu, reading keys.
   session_->Type("6");
   std::optional<int> status = session_->WaitExit();
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(session_->ScreenText(), kMenuPicture);
 }
 
 TEST_F(ProgramTest, LargerTerminalShowsTheScreenAtTheTopLeft) {
@@ -288,7 +431,8 @@ TEST_F(ProgramTest, LargerTerminalShowsTheScreenAtTheTopLeft) {
 TEST_F(ProgramTest, BreakWhileTheTerminalIsTooSmall) {
   ReachMenu();
   session_->Resize(40, 20);
-  ASSERT_TRUE(session_->WaitForRow(1, "VELK needs a terminal of at least 80 x 2"));
+  ASSERT_TRUE(session_->WaitFor([&] { return session_->ScreenText() == kNoticeIn40Columns; }))
+      << session_->ScreenText();
   session_->Type("\x1c");
   std::optional<int> status = session_->WaitExit();
   ASSERT_TRUE(status.has_value());
@@ -297,20 +441,32 @@ TEST_F(ProgramTest, BreakWhileTheTerminalIsTooSmall) {
 }
 
 TEST(SmallTerminal, StartsWithTheNoticeAndWaits) {
-  PtySession session(SessionOptions{"/tmp", 60, 20});
-  ASSERT_TRUE(session.WaitForRow(1, "VELK needs a terminal of at least 80 x 25 characters.")) << session.ScreenText();
+  PtySession session(SessionOptions{.WorkingDirectory = "/tmp", .Columns = 60, .Rows = 20});
+  ASSERT_TRUE(session.WaitForRow(1, kNoticeLines[0])) << session.ScreenText();
+  EXPECT_EQ(session.RowText(2), kNoticeLines[1]);
+  // Dropped: were it kept, it would take the help page away.
+  session.Type("x");
   session.Resize(80, 25);
   ASSERT_TRUE(session.WaitForRow(24, kHelpPrompt)) << session.ScreenText();
   EXPECT_EQ(session.RowText(1), "");
   EXPECT_EQ(session.RowText(2), "VELK 1.2   (April 23, 2006)");
+  EXPECT_EQ(Occurrences(session.Output(), "\x1b[8;25;80t"), 1);
+  // Any key for the menu, then 6 quits. Had the x been kept, it would have
+  // taken the help page away, the 2 would open the sky temperature field and
+  // the 6 would go into it.
+  session.Type("26");
+  std::optional<int> status = session.WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(session.ScreenText(), kMenuPicture);
 }
 
 TEST(NotATerminal, RefusesWithOneLine) {
   DetachedRun run = RunWithoutTerminal();
-  EXPECT_TRUE(WIFEXITED(run.status));
-  EXPECT_EQ(WEXITSTATUS(run.status), 1);
-  EXPECT_EQ(run.errors, "velk: needs an interactive terminal of at least 80 x 25 characters\n");
-  EXPECT_EQ(run.output, "");
+  EXPECT_TRUE(WIFEXITED(run.Status));
+  EXPECT_EQ(WEXITSTATUS(run.Status), 1);
+  EXPECT_EQ(run.Errors, "velk: needs an interactive terminal of at least 80 x 25 characters\n");
+  EXPECT_EQ(run.Output, "");
 }
 
 }  // namespace

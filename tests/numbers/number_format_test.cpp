@@ -14,9 +14,9 @@ namespace {
 
 TEST(FormatInteger, FieldsAndLimits) {
   struct Case {
-    int32_t value;
-    int width;
-    const char* field;
+    int32_t Value;
+    int Width;
+    const char* Field;
   } cases[] = {
       {-5, 3, " -5"},
       {1234, 3, "1234"},
@@ -31,21 +31,21 @@ TEST(FormatInteger, FieldsAndLimits) {
       {100000, 6, "100000"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FormatInteger(c.value, c.width), c.field) << c.value << " width " << c.width;
+    EXPECT_EQ(FormatInteger(c.Value, c.Width), c.Field) << c.Value << " width " << c.Width;
   }
 }
 
 struct RealCase {
-  long double value;
-  int width;
-  int decimals;
-  const char* field;
+  long double Value;
+  int Width;
+  int Decimals;
+  const char* Field;
 };
 
 void ExpectFields(const RealCase* begin, const RealCase* end) {
   for (const RealCase* c = begin; c != end; ++c) {
-    EXPECT_EQ(FormatReal(c->value, c->width, c->decimals), c->field)
-        << static_cast<double>(c->value) << " width " << c->width << " decimals " << c->decimals;
+    EXPECT_EQ(FormatReal(c->Value, c->Width, c->Decimals), c->Field)
+        << static_cast<double>(c->Value) << " width " << c->Width << " decimals " << c->Decimals;
   }
 }
 

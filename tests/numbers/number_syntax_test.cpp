@@ -22,9 +22,9 @@ using testing::SameBits;
 
 TEST(ParseInteger, Tokens) {
   struct Case {
-    const char* token;
-    bool accepted;
-    int32_t value;
+    const char* Token;
+    bool Accepted;
+    int32_t Value;
   } cases[] = {
       {"0", true, 0},
       {"+7", true, 7},
@@ -64,10 +64,10 @@ TEST(ParseInteger, Tokens) {
       {"0x10", false, 0},
   };
   for (const auto& c : cases) {
-    const std::optional<int32_t> value = ParseInteger(c.token);
-    EXPECT_EQ(value.has_value(), c.accepted) << '"' << c.token << '"';
-    if (value && c.accepted) {
-      EXPECT_EQ(*value, c.value) << '"' << c.token << '"';
+    const std::optional<int32_t> value = ParseInteger(c.Token);
+    EXPECT_EQ(value.has_value(), c.Accepted) << '"' << c.Token << '"';
+    if (value && c.Accepted) {
+      EXPECT_EQ(*value, c.Value) << '"' << c.Token << '"';
     }
   }
 }
@@ -75,9 +75,9 @@ TEST(ParseInteger, Tokens) {
 TEST(ParseReal, Tokens) {
   const long double tiny = std::numeric_limits<long double>::denorm_min();
   struct Case {
-    const char* token;
-    bool accepted;
-    long double value;
+    const char* Token;
+    bool Accepted;
+    long double Value;
   } cases[] = {
       {"0", true, 0.0L},
       {"-0", true, -0.0L},
@@ -162,11 +162,11 @@ TEST(ParseReal, Tokens) {
       {" 1", false, 0.0L},
   };
   for (const auto& c : cases) {
-    const std::optional<long double> value = ParseReal(c.token);
-    EXPECT_EQ(value.has_value(), c.accepted) << '"' << c.token << '"';
-    if (value && c.accepted) {
-      EXPECT_TRUE(SameBits(*value, c.value))
-          << '"' << c.token << "\" read " << static_cast<double>(*value);
+    const std::optional<long double> value = ParseReal(c.Token);
+    EXPECT_EQ(value.has_value(), c.Accepted) << '"' << c.Token << '"';
+    if (value && c.Accepted) {
+      EXPECT_TRUE(SameBits(*value, c.Value))
+          << '"' << c.Token << "\" read " << static_cast<double>(*value);
     }
   }
 }
@@ -230,9 +230,9 @@ TEST(ParseReal, ExactWithLoweredX87Precision) {
 // in its one step it is ParseReal's to the bit; IsReal says what ParseReal
 // says.
 struct ScanOutcome {
-  bool whole;        // the scan reached the end with a digit or the point
-  bool exact;        // and gives the value itself
-  long double value;
+  bool Whole;        // the scan reached the end with a digit or the point
+  bool Exact;        // and gives the value itself
+  long double Value;
 };
 
 ScanOutcome Scan(const std::string& token) {
@@ -247,19 +247,19 @@ void ExpectScanAgrees(const std::string& token) {
   const ScanOutcome scan = Scan(token);
   const std::optional<long double> parsed = ParseReal(token);
   EXPECT_EQ(IsReal(token), parsed.has_value()) << '"' << token << '"';
-  if (!scan.whole) return;
+  if (!scan.Whole) return;
   ASSERT_TRUE(parsed.has_value()) << '"' << token << '"';
-  if (scan.exact) {
-    EXPECT_TRUE(SameBits(scan.value, *parsed)) << '"' << token << "\" scanned " << static_cast<double>(scan.value);
+  if (scan.Exact) {
+    EXPECT_TRUE(SameBits(scan.Value, *parsed)) << '"' << token << "\" scanned " << static_cast<double>(scan.Value);
   }
 }
 
 TEST(PlainDecimal, Tokens) {
   struct Case {
-    const char* token;
-    bool whole;
-    bool exact;
-    long double value;
+    const char* Token;
+    bool Whole;
+    bool Exact;
+    long double Value;
   } cases[] = {
       {"0", true, true, 0.0L},
       {"-0", true, true, -0.0L},
@@ -298,13 +298,13 @@ TEST(PlainDecimal, Tokens) {
       {"", false, false, 0.0L},
   };
   for (const Case& c : cases) {
-    const ScanOutcome scan = Scan(c.token);
-    EXPECT_EQ(scan.whole, c.whole) << '"' << c.token << '"';
-    EXPECT_EQ(scan.exact, c.exact) << '"' << c.token << '"';
-    if (scan.exact && c.exact) {
-      EXPECT_TRUE(SameBits(scan.value, c.value)) << '"' << c.token << '"';
+    const ScanOutcome scan = Scan(c.Token);
+    EXPECT_EQ(scan.Whole, c.Whole) << '"' << c.Token << '"';
+    EXPECT_EQ(scan.Exact, c.Exact) << '"' << c.Token << '"';
+    if (scan.Exact && c.Exact) {
+      EXPECT_TRUE(SameBits(scan.Value, c.Value)) << '"' << c.Token << '"';
     }
-    ExpectScanAgrees(c.token);
+    ExpectScanAgrees(c.Token);
   }
 }
 
@@ -332,8 +332,8 @@ TEST(PlainDecimal, AgreesWithParseRealAndStrtold) {
     if (random() % 10 == 0) token.insert(random() % (token.size() + 1), 1, breakers[random() % std::size(breakers)]);
     ExpectScanAgrees(token);
     const ScanOutcome scan = Scan(token);
-    if (scan.exact && token.find_first_of("0123456789") != std::string::npos) {
-      ASSERT_TRUE(SameBits(scan.value, std::strtold(token.c_str(), nullptr))) << token;
+    if (scan.Exact && token.find_first_of("0123456789") != std::string::npos) {
+      ASSERT_TRUE(SameBits(scan.Value, std::strtold(token.c_str(), nullptr))) << token;
     }
   }
 }
@@ -348,10 +348,10 @@ TEST(PlainDecimal, NoValueWithLoweredX87Precision) {
     tenth = Scan("0.1");
     zero = Scan("-0.00");
   }
-  EXPECT_TRUE(tenth.whole);
-  EXPECT_FALSE(tenth.exact);
-  EXPECT_TRUE(zero.exact);  // a zero needs no rounding
-  EXPECT_TRUE(SameBits(zero.value, -0.0L));
+  EXPECT_TRUE(tenth.Whole);
+  EXPECT_FALSE(tenth.Exact);
+  EXPECT_TRUE(zero.Exact);  // a zero needs no rounding
+  EXPECT_TRUE(SameBits(zero.Value, -0.0L));
 }
 
 }  // namespace

@@ -7,8 +7,8 @@ namespace velk {
 namespace {
 
 struct Case {
-  const char* name;
-  bool device;
+  const char* Name;
+  bool Device;
 };
 
 const Case kCases[] = {
@@ -26,7 +26,7 @@ const Case kCases[] = {
 };
 
 TEST(DeviceNames, TheLastComponentNamesADeviceWhateverCaseAndExtension) {
-  for (const Case& c : kCases) EXPECT_EQ(IsReservedDeviceName(c.name), c.device) << '"' << c.name << '"';
+  for (const Case& c : kCases) EXPECT_EQ(IsReservedDeviceName(c.Name), c.Device) << '"' << c.Name << '"';
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/support/posix/failing_reads.h"
 #endif
 
 #include <gtest/gtest.h>
@@ -151,18 +154,6 @@ TEST_F(PatternFileTest, ErrorKeepsKindTokenAndLineOfTheFirstOne) {
   EXPECT_EQ(file.Error().Line, 4);
 }
 
-TEST_F(PatternFileTest, ReadErrorIsAnInputError) {
-  // Reading /proc/self/mem from offset 0 fails with EIO: page 0 is never
-  // mapped. It is a regular file, so it gets past the open.
-  PatternFile file;
-  if (!file.Open("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
-  EXPECT_EQ(file.ReadInteger(), 0);
-  ASSERT_TRUE(file.Failed());
-  EXPECT_EQ(file.Error().Type, InputError::Kind::Read);
-  EXPECT_EQ(file.Error().Line, 1);
-  EXPECT_EQ(file.SkipChar(), 26);
-}
-
 // Tokens and line ends placed on every offset around the block boundaries
 // of the reader (64 KiB blocks): the split must never show.
 TEST_F(PatternFileTest, TokensAndLineEndsAcrossBlockBoundaries) {
@@ -205,25 +196,47 @@ TEST_F(PatternFileTest, ALargeFileReadsEveryToken) {
   EXPECT_FALSE(file.Failed());
 }
 
-// Devices, pipes and the descriptor count are the system's own; the Windows
-// ones are in windows_pattern_file_test.cpp.
+// Devices, pipes, the kernel's files and the descriptor count are the
+// system's own; the Windows ones are in windows/pattern_file_test.cpp.
 #ifndef _WIN32
 TEST_F(PatternFileTest, OnlyRegularFilesOpen) {
   const std::string fifo = (directory_ / "fifo").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const char* names[] = {"/dev/zero", "/dev/null", "/nonexistent/3D.txt", ""};
+  // The kernel's files are regular files to stat, but a read of one may
+  // block (/proc/kmsg), fail (/proc/self/mem) or never end; where a name
+  // leads to one matters, not how it reads.
+  const std::string status = (directory_ / "status.txt").string();
+  fs::create_symlink("/proc/self/status", status);
+  const std::string names[] = {
+      directory_.string(), fifo, (directory_ / "missing.txt").string(), "/dev/zero", "/dev/null",
+      "/nonexistent/3D.txt", "", "/proc/self/status", "/proc/self/mem", "/proc/kmsg", status,
+      "/sys/kernel/uevent_seqnum", "/sys/fs/cgroup/cgroup.controllers", "/dev/pts/ptmx",
+  };
   PatternFile file;
-  for (const std::string& name : {directory_.string(), fifo, (directory_ / "missing.txt").string()}) {
-    EXPECT_FALSE(file.Open(name)) << name;
-    EXPECT_FALSE(file.IsOpen()) << name;
-  }
-  for (const char* name : names) {
+  for (const std::string& name : names) {
     EXPECT_FALSE(file.Open(name)) << name;
     EXPECT_FALSE(file.IsOpen()) << name;
   }
   // A NUL inside the name would otherwise open the file named by its start.
   const std::string path = Write("a.txt", "1");
   EXPECT_FALSE(file.Open(path + std::string(1, '\0') + "junk"));
+  // A file in memory (tmpfs) is a file all the same.
+  const fs::path inMemory = fs::path("/dev/shm") / ("velk-" + std::to_string(::getpid()) + ".txt");
+  if (std::ofstream(inMemory).good()) {
+    EXPECT_TRUE(file.Open(inMemory.string())) << inMemory;
+    file.Close();
+    fs::remove(inMemory);
+  }
+}
+
+TEST_F(PatternFileTest, ReadErrorIsAnInputError) {
+  PatternFile file;
+  ASSERT_NO_FATAL_FAILURE(testing::OpenWithFailingReads(file, Write("a.txt", "12 13\r\n"), directory_.string()));
+  EXPECT_EQ(file.ReadInteger(), 0);
+  ASSERT_TRUE(file.Failed());
+  EXPECT_EQ(file.Error().Type, InputError::Kind::Read);
+  EXPECT_EQ(file.Error().Line, 1);
+  EXPECT_EQ(file.SkipChar(), 26);
 }
 
 #endif
@@ -262,18 +275,18 @@ TEST_F(PatternFileTest, DestructorClosesTheFile) {
 
 // What one token read gives: the value's bits and the error it left.
 struct TokenRead {
-  bool failed;
-  std::string token;
-  int line;
+  bool Failed;
+  std::string Token;
+  int Line;
   unsigned char bits[10];
-  int32_t integer;
-  int32_t next;  // the token after it, to show where the read stopped
-  int lineAfter;  // the line of the first error once a bad token follows
+  int32_t Integer;
+  int32_t Next;  // the token after it, to show where the read stopped
+  int LineAfter;  // the line of the first error once a bad token follows
 };
 
 bool operator==(const TokenRead& a, const TokenRead& b) {
-  return a.failed == b.failed && a.token == b.token && a.line == b.line && std::memcmp(a.bits, b.bits, 10) == 0 &&
-         a.integer == b.integer && a.next == b.next && a.lineAfter == b.lineAfter;
+  return a.Failed == b.Failed && a.Token == b.Token && a.Line == b.Line && std::memcmp(a.bits, b.bits, 10) == 0 &&
+         a.Integer == b.Integer && a.Next == b.Next && a.LineAfter == b.LineAfter;
 }
 
 enum class Read { Real, SkippedReal, Integer };
@@ -284,10 +297,10 @@ enum class Read { Real, SkippedReal, Integer };
 class TokenRoadsTest : public PatternFileTest {
  protected:
   struct Placement {
-    const char* what;
-    std::string before;  // separators in front of the token
-    std::string after;   // what follows the sentinel 7
-    int line;            // the line the token stands on
+    const char* What;
+    std::string Before;  // separators in front of the token
+    std::string After;   // what follows the sentinel 7
+    int Line;            // the line the token stands on
   };
 
   std::vector<Placement> Placements() const {
@@ -314,15 +327,15 @@ class TokenRoadsTest : public PatternFileTest {
     switch (how) {
       case Read::Real: value = file.ReadReal(); break;
       case Read::SkippedReal: file.SkipReal(); break;
-      case Read::Integer: read.integer = file.ReadInteger(); break;
+      case Read::Integer: read.Integer = file.ReadInteger(); break;
     }
     std::memcpy(read.bits, &value, 10);
-    read.failed = file.Failed();
-    read.token = file.Error().Token;
-    read.line = file.Error().Line;
-    read.next = file.Failed() ? -1 : file.ReadInteger();
+    read.Failed = file.Failed();
+    read.Token = file.Error().Token;
+    read.Line = file.Error().Line;
+    read.Next = file.Failed() ? -1 : file.ReadInteger();
     file.ReadReal();  // "x"
-    read.lineAfter = file.Error().Line;
+    read.LineAfter = file.Error().Line;
     return read;
   }
 
@@ -334,28 +347,28 @@ class TokenRoadsTest : public PatternFileTest {
     if (how == Read::Integer) {
       const std::optional<int32_t> parsed = ParseInteger(token);
       good = parsed.has_value();
-      read.integer = parsed.value_or(0);
+      read.Integer = parsed.value_or(0);
     } else {
       const std::optional<long double> parsed = ParseReal(token);
       good = parsed.has_value();
       if (how == Read::Real) value = parsed.value_or(0.0L);
     }
     std::memcpy(read.bits, &value, 10);
-    read.failed = !good;
-    read.token = good ? "" : token;
-    read.line = good ? 0 : line;
-    read.next = good ? 7 : -1;
-    read.lineAfter = line;
+    read.Failed = !good;
+    read.Token = good ? "" : token;
+    read.Line = good ? 0 : line;
+    read.Next = good ? 7 : -1;
+    read.LineAfter = line;
     return read;
   }
 
   void ExpectEveryRoadReads(const std::vector<std::string>& tokens, Read how) {
     for (const std::string& token : tokens) {
       for (const Placement& at : Placements()) {
-        const TokenRead read = ReadOne("5" + at.before + token + " 7 x" + at.after, how);
-        EXPECT_TRUE(read == Expected(token, how, at.line))
-            << '"' << token << "\" " << at.what << ": failed " << read.failed << " token \"" << read.token << "\" line "
-            << read.line << " next " << read.next << " line after " << read.lineAfter;
+        const TokenRead read = ReadOne("5" + at.Before + token + " 7 x" + at.After, how);
+        EXPECT_TRUE(read == Expected(token, how, at.Line))
+            << '"' << token << "\" " << at.What << ": failed " << read.Failed << " token \"" << read.Token << "\" line "
+            << read.Line << " next " << read.Next << " line after " << read.LineAfter;
       }
     }
   }

@@ -117,6 +117,17 @@ TEST_F(ComputeTest, ASecondComputeAfterAFailureReadsTheFileAgain) {
   EXPECT_EQ(OpenDescriptors(), before);
 }
 
+// A name typed into the menu is in the PC character set (130 is \u00e9): the
+// file is looked for under the name the system has for it, while the screen
+// keeps the name as typed.
+TEST_F(ComputeTest, ANameTypedInThePcCharacterSetIsTheFilesOwnName) {
+  const InFolder inFolder(Folder());
+  WriteLines(Folder() / std::filesystem::path(u8"\u00e9.txt"), TableLines(WithStep(2)));
+  EXPECT_EQ(RowText(Compute("\x82.txt"), 1).substr(0, 15), "average gain = ");
+  const Screen missing = Compute("\x82\x82.txt");
+  EXPECT_EQ(RowText(missing, 3), "\"\x82\x82.txt\" file not found.");
+}
+
 TEST_F(ComputeTest, AKeyWithTwoCodesAtThePromptLeavesTheSecondForTheMenu) {
   terminal.OnKeyWait = [this]() -> KeyEvent {
     snapshots.push_back(terminal.Shown());

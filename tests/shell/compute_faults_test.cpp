@@ -109,9 +109,9 @@ TEST_F(ComputeFaultsTest, TheMessageOfACutNamesWhereTheTableStopped) {
   const TableLayout layout = WithStep(3);
   const std::vector<std::string> lines = TableLines(layout);
   struct Case {
-    int keptLines;
-    int messageRow;
-    std::string message;
+    int KeptLines;
+    int MessageRow;
+    std::string Message;
   };
   const Case cases[] = {
       {0, 5, "Error at elevation = -90"},
@@ -125,10 +125,10 @@ TEST_F(ComputeFaultsTest, TheMessageOfACutNamesWhereTheTableStopped) {
       {RowLine(layout, 90, 357), 5, "Error at elevation = 90,  azimuth = 0"},
   };
   for (const Case& c : cases) {
-    const std::vector<std::string> kept(lines.begin(), lines.begin() + c.keptLines);
+    const std::vector<std::string> kept(lines.begin(), lines.begin() + c.KeptLines);
     const Screen screen = Compute(Write("cut.txt", kept));
-    EXPECT_EQ(RowText(screen, c.messageRow), c.message) << c.keptLines << " lines";
-    EXPECT_EQ(MessageRow(screen), c.messageRow) << c.keptLines << " lines";
+    EXPECT_EQ(RowText(screen, c.MessageRow), c.Message) << c.KeptLines << " lines";
+    EXPECT_EQ(MessageRow(screen), c.MessageRow) << c.KeptLines << " lines";
   }
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -14,6 +13,7 @@
 #include "console/console.h"
 #include "tests/support/memory_terminal.h"
 #include "tests/support/far_field_table.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/screen_text.h"
 
 namespace velk::testing {
@@ -24,23 +24,16 @@ inline constexpr int kLightRedOnBlack = 0x0C;
 class ComputeFixture : public ::testing::Test {
  protected:
   ComputeFixture() {
-    // Short, since the pattern file keeps only the first 79 characters of a name.
-    static int folders = 0;
-    folder_ = std::filesystem::temp_directory_path() /
-              ("velk-" + std::to_string(::getpid()) + "-" + std::to_string(++folders));
-    std::filesystem::create_directories(folder_);
     terminal.OnKeyWait = [this]() -> KeyEvent {
       snapshots.push_back(terminal.Shown());
       return KeyEvent{KeyEvent::Kind::Character, ' '};
     };
   }
-  ~ComputeFixture() override { std::filesystem::remove_all(folder_); }
-
-  std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+  std::string PathOf(const std::string& name) const { return (Folder() / name).string(); }
 
   std::string Write(const std::string& name, const std::vector<std::string>& lines,
                     const std::string& lineEnd = "\r\n") {
-    WriteLines(folder_ / name, lines, lineEnd);
+    WriteLines(Folder() / name, lines, lineEnd);
     return PathOf(name);
   }
 
@@ -52,14 +45,14 @@ class ComputeFixture : public ::testing::Test {
     return snapshots.empty() ? terminal.Shown() : snapshots.back();
   }
 
-  const std::filesystem::path& Folder() const { return folder_; }
+  const std::filesystem::path& Folder() const { return folder_.Path(); }
 
   MemoryTerminal terminal;
   Console console{terminal};
   std::vector<Screen> snapshots;
 
  private:
-  std::filesystem::path folder_;
+  ScratchFolder folder_;
 };
 
 // The picture of a screen with only the given rows filled in (1-based).

@@ -12,8 +12,8 @@ using EntryFieldsTest = ShellFixture;
 
 TEST_F(EntryFieldsTest, FileNameIsStoredAsTypedAndCutTo12) {
   struct Case {
-    std::vector<std::string> typed;
-    std::string stored;
+    std::vector<std::string> Typed;
+    std::string Stored;
   } cases[] = {
       {{"antenna.txt\r"}, "antenna.txt"},
       {{"ABCDEFGH.XYZ\r"}, "ABCDEFGH.XYZ"},
@@ -25,9 +25,9 @@ TEST_F(EntryFieldsTest, FileNameIsStoredAsTypedAndCutTo12) {
   };
   for (const Case& c : cases) {
     LoadDefaultSettings(settings);
-    Script(c.typed);
+    Script(c.Typed);
     EditPatternFileName(console, settings);
-    EXPECT_EQ(settings.PatternFileName, c.stored) << c.typed[0];
+    EXPECT_EQ(settings.PatternFileName, c.Stored) << c.Typed[0];
   }
 }
 
@@ -49,9 +49,9 @@ TEST_F(EntryFieldsTest, FileNameFieldBlanksOnlyItsOwnColumns) {
 
 TEST_F(EntryFieldsTest, TemperaturesAreAcceptedStrictlyBetween0And10000) {
   struct Case {
-    std::string typed;
-    bool accepted;
-    long double value;
+    std::string Typed;
+    bool Accepted;
+    long double Value;
   } cases[] = {
       {"0\r", false, 0},          {"10000\r", false, 0},  {"-5\r", false, 0},
       {"20000\r", false, 0},      {"abc\r", false, 0},    {"1,5\r", false, 0},
@@ -62,11 +62,11 @@ TEST_F(EntryFieldsTest, TemperaturesAreAcceptedStrictlyBetween0And10000) {
   for (const Case& c : cases) {
     LoadDefaultSettings(settings);
     // A refused value is followed by 77, which is accepted.
-    Script({c.typed, "77\r"});
+    Script({c.Typed, "77\r"});
     snapshots.clear();
     EditSkyTemperature(console, settings);
-    EXPECT_EQ(settings.SkyTemperature, c.accepted ? c.value : 77) << c.typed;
-    EXPECT_EQ(snapshots.size(), c.accepted ? 1u : 2u) << c.typed;
+    EXPECT_EQ(settings.SkyTemperature, c.Accepted ? c.Value : 77) << c.Typed;
+    EXPECT_EQ(snapshots.size(), c.Accepted ? 1u : 2u) << c.Typed;
   }
 }
 

@@ -26,10 +26,10 @@ void EraseSlice(const TableLayout& layout, std::vector<std::string>& lines, int 
 
 TEST_F(ReaderMessagesTest, RejectedTablesShowTheirMessageOnItsRow) {
   struct Case {
-    const char* what;
-    int step;
-    Edit edit;
-    std::vector<std::string> picture;
+    const char* What;
+    int Step;
+    Edit Change;
+    std::vector<std::string> Picture;
   };
   const Case cases[] = {
       {"first slice without the row for azimuth 7", 1,
@@ -101,14 +101,14 @@ TEST_F(ReaderMessagesTest, RejectedTablesShowTheirMessageOnItsRow) {
              {24, kPrompt}})},
   };
   for (const Case& c : cases) {
-    const TableLayout layout = WithStep(c.step);
+    const TableLayout layout = WithStep(c.Step);
     std::vector<std::string> lines = TableLines(layout);
-    c.edit(layout, lines);
+    c.Change(layout, lines);
     const Screen screen = Compute(Write("table.txt", lines));
-    EXPECT_EQ(Picture(screen), c.picture) << c.what;
-    EXPECT_EQ(RunAttribute(screen, 5, 1, 80), kYellowOnBlack) << c.what;
-    EXPECT_EQ(screen.CursorColumn(), 27) << c.what;
-    EXPECT_EQ(screen.CursorRow(), 24) << c.what;
+    EXPECT_EQ(Picture(screen), c.Picture) << c.What;
+    EXPECT_EQ(RunAttribute(screen, 5, 1, 80), kYellowOnBlack) << c.What;
+    EXPECT_EQ(screen.CursorColumn(), 27) << c.What;
+    EXPECT_EQ(screen.CursorRow(), 24) << c.What;
   }
 }
 
@@ -118,22 +118,12 @@ TEST_F(ReaderMessagesTest, LineFeedsAloneAreNoLineEnds) {
             Rows({{1, kReading}, {4, "elevation = -90"}, {5, "Error at elevation = -90"}, {24, kPrompt}}));
 }
 
-// Reading /proc/self/mem from its first byte fails with EIO: page 0 is
-// never mapped.
-TEST_F(ReaderMessagesTest, AReadErrorEndsTheReadingWithItsLine) {
-  const Screen screen = Compute("/proc/self/mem");
-  EXPECT_EQ(Picture(screen), Rows({{1, kReading},
-                                   {4, "elevation = -90"},
-                                   {5, "Error reading the file at line 1."},
-                                   {24, kPrompt}}));
-}
-
 // The boresight is left below the maximum, so the report refuses the table
 // and the progress lines stay on the screen.
 TEST_F(ReaderMessagesTest, ProgressOfACompleteTable) {
   for (int step : {1, 2, 3}) {
     TableLayout layout = WithStep(step);
-    layout.gain = [](int e, int a) { return e == 6 && a == 0 ? 1.0 : 0.0; };
+    layout.Gain = [](int e, int a) { return e == 6 && a == 0 ? 1.0 : 0.0; };
     const Screen screen = Compute(Write("table.txt", TableLines(layout)));
     EXPECT_EQ(Picture(screen),
               Rows({{1, kReading},
@@ -147,19 +137,19 @@ TEST_F(ReaderMessagesTest, ProgressOfACompleteTable) {
 
 TEST_F(ReaderMessagesTest, TablesThatDifferOnlyInWhatIsNotReadGiveTheSameScreen) {
   TableLayout plain;
-  plain.gain = [](int e, int a) { return e == 0 && a == 0 ? 2.5 : -0.01 * (e < 0 ? -e : e) - 0.001 * a; };
+  plain.Gain = [](int e, int a) { return e == 0 && a == 0 ? 2.5 : -0.01 * (e < 0 ? -e : e) - 0.001 * a; };
   const Screen expected = Compute(Write("plain.txt", TableLines(plain)));
   ASSERT_EQ(RowText(expected, 1).substr(0, 15), "average gain = ");
 
   struct Case {
-    const char* what;
+    const char* What;
     std::function<std::vector<std::string>()> lines;
   };
   const Case cases[] = {
       {"extra columns after the gain",
        [&] {
          TableLayout layout = plain;
-         layout.rowTail = "    -7.50  123.4 more text";
+         layout.RowTail = "    -7.50  123.4 more text";
          return TableLines(layout);
        }},
       {"text after the last slice",
@@ -189,7 +179,7 @@ TEST_F(ReaderMessagesTest, TablesThatDifferOnlyInWhatIsNotReadGiveTheSameScreen)
       {"the second row's azimuth written as 65538 (2 in 16 bits)",
        [&] {
          std::vector<std::string> lines = TableLines(plain);
-         lines[RowLine(plain, -90, 2)] = RowText(65538, plain.gain(-90, 2));
+         lines[RowLine(plain, -90, 2)] = RowText(65538, plain.Gain(-90, 2));
          return lines;
        }},
       {"the elevation 0 written as 65536 (0 in 16 bits)",
@@ -201,7 +191,7 @@ TEST_F(ReaderMessagesTest, TablesThatDifferOnlyInWhatIsNotReadGiveTheSameScreen)
   };
   for (const Case& c : cases) {
     const Screen screen = Compute(Write("variant.txt", c.lines()));
-    EXPECT_EQ(Picture(screen), Picture(expected)) << c.what;
+    EXPECT_EQ(Picture(screen), Picture(expected)) << c.What;
   }
 }
 

@@ -101,9 +101,9 @@ TEST_F(ResultsScreenTest, OnlyThe30DegreeRowIsLightRedWhenAllRowsAgree) {
 
 TEST_F(ResultsScreenTest, LongNumbersMoveTheRestOfTheLine) {
   struct Case {
-    long double averageGain;
-    long double maxGain;
-    const char* averages;
+    long double AverageGain;
+    long double MaxGain;
+    const char* Averages;
   };
   const Case cases[] = {
       {0.969627L, 100.0L, "average gain =  0.970  (-0.13 dBi),   maximum gain = 100.000  (20.00 dBi)"},
@@ -111,7 +111,7 @@ TEST_F(ResultsScreenTest, LongNumbersMoveTheRestOfTheLine) {
       {1.05L, 1.5L, "average gain =  1.050  ( 0.21 dBi),   maximum gain =  1.500  ( 1.76 dBi)"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RowText(Report(Sums(c.averageGain, 300.0L, c.maxGain)), 1), c.averages);
+    EXPECT_EQ(RowText(Report(Sums(c.AverageGain, 300.0L, c.MaxGain)), 1), c.Averages);
   }
 }
 
@@ -147,6 +147,18 @@ TEST_F(ResultsScreenTest, AMaximumAwayFromTheBoresightIsRefusedOnRow6) {
   EXPECT_EQ(terminal.Shown().CursorRow(), 7);
 }
 
+// A fault of the reading stands on the row below the progress line.
+TEST_F(ResultsScreenTest, AReadErrorIsWrittenBelowTheProgress) {
+  console.SetTextColour(14);
+  console.ClearScreen();
+  console.MoveCursor(1, 4);
+  console.WriteText("elevation = -90");
+  TableError error(TableError::Kind::ReadFailure);
+  error.Line = 1;
+  ReportTableError(console, error, "table.txt");
+  EXPECT_EQ(Picture(terminal.Shown()), Rows({{4, "elevation = -90"}, {5, "Error reading the file at line 1."}}));
+}
+
 TEST_F(ResultsScreenTest, SumsWithoutABoresightSampleAreRefused) {
   PatternSums sums;
   ResetSums(sums);
@@ -157,15 +169,15 @@ TEST_F(ResultsScreenTest, SumsWithoutABoresightSampleAreRefused) {
 // Whole tables of 0.00 dBi: a maximum of exactly 1 and an average just below.
 TEST_F(ResultsScreenTest, FlatTablesOfEachStep) {
   struct Case {
-    int step;
-    const char* loss;
+    int Step;
+    const char* Loss;
   };
   const Case cases[] = {{1, "    0.0"}, {2, "    0.0"}, {3, "    0.1"}};
   for (const Case& c : cases) {
-    const Screen screen = Compute(Write("flat.txt", TableLines(WithStep(c.step))));
+    const Screen screen = Compute(Write("flat.txt", TableLines(WithStep(c.Step))));
     EXPECT_EQ(RowText(screen, 1), "average gain =  1.000  (-0.00 dBi),   maximum gain =  1.000  ( 0.00 dBi)")
-        << c.step;
-    for (int row = 4; row <= 22; ++row) EXPECT_EQ(RowText(screen, row).substr(19, 7), c.loss) << c.step;
+        << c.Step;
+    for (int row = 4; row <= 22; ++row) EXPECT_EQ(RowText(screen, row).substr(19, 7), c.Loss) << c.Step;
     EXPECT_EQ(RowText(screen, 24), "Press any key to continue.");
   }
 }
@@ -179,7 +191,7 @@ TEST_F(ResultsScreenTest, EqualSkyAndEarthOf290) {
 
 TEST_F(ResultsScreenTest, AGainBeyondTheExtendedRangeLeavesTheScreenComplete) {
   TableLayout layout = WithStep(3);
-  layout.gain = [](int e, int a) { return e == 0 && a == 0 ? 50000.0 : 0.0; };
+  layout.Gain = [](int e, int a) { return e == 0 && a == 0 ? 50000.0 : 0.0; };
   const Screen screen = Compute(Write("huge.txt", TableLines(layout)));
   std::vector<std::string> expected = {
       "average gain =    INF  (  INF dBi),   maximum gain =    INF  (  INF dBi)",

@@ -18,26 +18,26 @@ namespace velk::testing {
 inline constexpr int kTableHeaderLines = 9;
 
 struct TableLayout {
-  int step = 2;
-  std::function<double(int elevation, int azimuth)> gain = [](int, int) { return 0.0; };
-  std::string rowTail;  // written after the third real of every row
+  int Step = 2;
+  std::function<double(int elevation, int azimuth)> Gain = [](int, int) { return 0.0; };
+  std::string RowTail;  // written after the third real of every row
 };
 
 inline TableLayout WithStep(int step) {
   TableLayout layout;
-  layout.step = step;
+  layout.Step = step;
   return layout;
 }
 
-inline int RowsPerSlice(const TableLayout& layout) { return 360 / layout.step; }
+inline int RowsPerSlice(const TableLayout& layout) { return 360 / layout.Step; }
 inline int SliceLines(const TableLayout& layout) { return RowsPerSlice(layout) + 4; }
 
 // Indexes into the list of lines (0-based).
 inline int ElevationLine(const TableLayout& layout, int elevation) {
-  return kTableHeaderLines + (elevation + 90) / layout.step * SliceLines(layout) + 1;
+  return kTableHeaderLines + (elevation + 90) / layout.Step * SliceLines(layout) + 1;
 }
 inline int RowLine(const TableLayout& layout, int elevation, int azimuth) {
-  return ElevationLine(layout, elevation) + 2 + azimuth / layout.step;
+  return ElevationLine(layout, elevation) + 2 + azimuth / layout.Step;
 }
 
 inline std::string ElevationLineText(int elevation) {
@@ -64,11 +64,11 @@ inline std::vector<std::string> TableLines(const TableLayout& layout) {
       "Units: dBi",
       "",
   };
-  for (int e = -90; e <= 90; e += layout.step) {
+  for (int e = -90; e <= 90; e += layout.Step) {
     lines.push_back("");
     lines.push_back(ElevationLineText(e));
     lines.push_back(" Deg      V dB      H dB    Tot dB");
-    for (int a = 0; a < 360; a += layout.step) lines.push_back(RowText(a, layout.gain(e, a), layout.rowTail));
+    for (int a = 0; a < 360; a += layout.Step) lines.push_back(RowText(a, layout.Gain(e, a), layout.RowTail));
     lines.push_back("");
   }
   return lines;

@@ -10,12 +10,7 @@
 
 namespace velk::testing {
 
-inline std::string RowText(const Screen& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= screen.Columns(); ++column) text += static_cast<char>(screen.At(column, row).Character);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
+using velk::RowText;
 
 // Every row, trailing blanks removed: compare with a vector of expected rows.
 inline std::vector<std::string> Picture(const Screen& screen) {
@@ -33,8 +28,8 @@ inline int RunAttribute(const Screen& screen, int row, int first, int last) {
 }
 
 struct Cursor {
-  int column;
-  int row;
+  int Column;
+  int Row;
   bool operator==(const Cursor&) const = default;
 };
 

@@ -33,6 +33,22 @@ TEST(CodePage437, NoCellSendsAControlByte) {
   EXPECT_EQ(CodePage437ToAscii(130), '?');
 }
 
+TEST(CodePage437, TextIsReadAsTextNotAsCells) {
+  struct {
+    const char* text;
+    const char* utf8;
+  } const cases[] = {
+      {"3D.txt", "3D.txt"},
+      {"\x82.txt", "\u00e9.txt"},
+      {"t\x84" "ble\xe3", "t\u00e4ble\u03c0"},
+      // Control codes and DEL stay themselves, as Windows reads them.
+      {"a\x01\x1b\x7f", "a\x01\x1b\x7f"},
+      {"\x80\xff", "\u00c7\u00a0"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CodePage437TextToUtf8(c.text), c.utf8) << c.text;
+}
+
 TEST(CodePage437, HighGlyphsTypeBackToTheirBytes) {
   for (int b = 128; b < 256; ++b) {
     EXPECT_EQ(UnicodeToCodePage437(CodePage437ToUnicode(static_cast<unsigned char>(b))), b);

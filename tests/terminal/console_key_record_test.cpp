@@ -22,9 +22,9 @@ std::string Describe(const MappedKey& key) {
 }
 
 struct Case {
-  const char* name;
-  ConsoleKeyRecord record;  // down, repeat, virtual key, scan code, character, control keys
-  const char* expected;
+  const char* Name;
+  ConsoleKeyRecord Record;  // down, repeat, virtual key, scan code, character, control keys
+  const char* Expected;
 };
 
 constexpr uint32_t kAlt = kLeftAltPressed;
@@ -98,7 +98,7 @@ const Case kCases[] = {
 };
 
 TEST(ConsoleKeyRecord, MapsEachRecordAsAPcKeyboardWould) {
-  for (const Case& c : kCases) EXPECT_EQ(Describe(MapConsoleKeyRecord(c.record)), c.expected) << c.name;
+  for (const Case& c : kCases) EXPECT_EQ(Describe(MapConsoleKeyRecord(c.Record)), c.Expected) << c.Name;
 }
 
 }  // namespace

@@ -40,9 +40,9 @@ std::string Decode(const std::vector<std::string>& bursts, bool utf8 = true) {
 }
 
 struct Case {
-  const char* name;
-  std::vector<std::string> bursts;
-  const char* expected;
+  const char* Name;
+  std::vector<std::string> Bursts;
+  const char* Expected;
 };
 
 const Case kCases[] = {
@@ -114,7 +114,7 @@ const Case kCases[] = {
 
 TEST(KeyDecoder, DecodesEveryKnownSequence) {
   for (const Case& c : kCases) {
-    EXPECT_EQ(Decode(c.bursts), c.expected) << c.name;
+    EXPECT_EQ(Decode(c.Bursts), c.Expected) << c.Name;
   }
 }
 

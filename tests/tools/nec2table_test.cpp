@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/tools/tool_run.h"
+#include "tests/support/posix/run_process.h"
 
 namespace velk {
 namespace {
@@ -101,9 +101,9 @@ void ReplaceToken(std::string& line, int n, const std::string& text) {
 // What a folder holds: for each name its kind, permission bits and bytes
 // (a symbolic link: where it points).
 struct Entry {
-  char kind = '?';
-  unsigned mode = 0;
-  std::string content;
+  char Kind = '?';
+  unsigned Mode = 0;
+  std::string Content;
   bool operator==(const Entry&) const = default;
 };
 
@@ -114,15 +114,15 @@ std::map<std::string, Entry> Snapshot(const std::filesystem::path& folder) {
     std::string name = item.path().filename().string();
     if (lstat(item.path().c_str(), &info) != 0) continue;
     Entry& entry = entries[name];
-    entry.mode = info.st_mode & 07777;
+    entry.Mode = info.st_mode & 07777;
     if (S_ISREG(info.st_mode)) {
-      entry.kind = 'f';
-      entry.content = ReadText(item.path());
+      entry.Kind = 'f';
+      entry.Content = ReadText(item.path());
     } else if (S_ISLNK(info.st_mode)) {
-      entry.kind = 'l';
-      entry.content = std::filesystem::read_symlink(item.path()).string();
+      entry.Kind = 'l';
+      entry.Content = std::filesystem::read_symlink(item.path()).string();
     } else {
-      entry.kind = S_ISDIR(info.st_mode) ? 'd' : S_ISFIFO(info.st_mode) ? 'p' : S_ISSOCK(info.st_mode) ? 's' : '?';
+      entry.Kind = S_ISDIR(info.st_mode) ? 'd' : S_ISFIFO(info.st_mode) ? 'p' : S_ISSOCK(info.st_mode) ? 's' : '?';
     }
   }
   return entries;
@@ -134,7 +134,7 @@ std::string DifferingFiles(const std::map<std::string, Entry>& a, const std::map
   std::string names;
   for (const auto& [name, entry] : a) {
     auto other = b.find(name);
-    if (other == b.end() || other->second.kind != entry.kind || other->second.content != entry.content) {
+    if (other == b.end() || other->second.Kind != entry.Kind || other->second.Content != entry.Content) {
       names += " " + name;
     }
   }
@@ -147,7 +147,7 @@ std::string DifferingFiles(const std::map<std::string, Entry>& a, const std::map
 // What a copy for wine can hold: files and folders.
 std::map<std::string, Entry> FilesAndFolders(const std::filesystem::path& folder) {
   std::map<std::string, Entry> entries = Snapshot(folder);
-  std::erase_if(entries, [](const auto& item) { return item.second.kind != 'f' && item.second.kind != 'd'; });
+  std::erase_if(entries, [](const auto& item) { return item.second.Kind != 'f' && item.second.Kind != 'd'; });
   return entries;
 }
 
@@ -177,9 +177,9 @@ const char* const kAverageCauses =
     "closer together than a few radii, or an RP step (DTH, DPH) too coarse for the beam";
 
 struct TableFacts {
-  int step = 0;
-  std::string boresight;  // the total gain at elevation 0, azimuth 0, as written
-  double averageGain = 0;
+  int Step = 0;
+  std::string Boresight;  // the total gain at elevation 0, azimuth 0, as written
+  double AverageGain = 0;
 };
 
 // A plain reading of a written table: its step, its boresight gain, and
@@ -189,23 +189,23 @@ TableFacts ReadTable(const std::string& text) {
   TableFacts facts;
   std::vector<std::string> lines;
   if (!SplitCrLf(text, lines) || lines.size() < 9) return facts;
-  std::sscanf(lines[3].c_str(), "Step: %d", &facts.step);
-  if (facts.step <= 0) return facts;
+  std::sscanf(lines[3].c_str(), "Step: %d", &facts.Step);
+  if (facts.Step <= 0) return facts;
   const double pi = std::acos(-1.0);
-  const int azimuths = 360 / facts.step;
+  const int azimuths = 360 / facts.Step;
   double sum = 0;
-  for (int slice = 0; slice <= 180 / facts.step; ++slice) {
+  for (int slice = 0; slice <= 180 / facts.Step; ++slice) {
     size_t first = 9 + static_cast<size_t>(slice) * (azimuths + 4);
-    int elevation = -90 + slice * facts.step;
+    int elevation = -90 + slice * facts.Step;
     for (int a = 0; a < azimuths && first + 3 + a < lines.size(); ++a) {
       std::vector<std::string> t = Tokens(lines[first + 3 + a]);
       if (t.size() != 4) continue;
-      if (elevation == 0 && a == 0) facts.boresight = t[3];
+      if (elevation == 0 && a == 0) facts.Boresight = t[3];
       sum += std::pow(10.0, std::stod(t[3]) / 10) * std::cos(elevation * pi / 180);
     }
   }
-  double step = facts.step * pi / 180;
-  facts.averageGain = step * step * sum / (4 * pi);
+  double step = facts.Step * pi / 180;
+  facts.AverageGain = step * step * sum / (4 * pi);
   return facts;
 }
 
@@ -214,12 +214,12 @@ std::string AverageText(double average) {
 }
 
 std::string Summary(const std::string& frequency, const TableFacts& table) {
-  return "nec2table: out.txt: " + frequency + ", step " + std::to_string(table.step) + " degrees: maximum gain " +
-         table.boresight + " dBi at elevation 0, azimuth 0; average gain " + AverageText(table.averageGain) + "\n";
+  return "nec2table: out.txt: " + frequency + ", step " + std::to_string(table.Step) + " degrees: maximum gain " +
+         table.Boresight + " dBi at elevation 0, azimuth 0; average gain " + AverageText(table.AverageGain) + "\n";
 }
 
 std::string AverageWarning(const TableFacts& table, const std::string& prefix) {
-  return "nec2table: out.txt: " + prefix + "the average gain is " + AverageText(table.averageGain) +
+  return "nec2table: out.txt: " + prefix + "the average gain is " + AverageText(table.AverageGain) +
          " in a model without loading (no LD card); a lossless model in free space averages 1 (0 dBi) within 2 %\n"
          "nec2table: out.txt: " + kAverageCauses + "\n";
 }
@@ -233,7 +233,7 @@ class Nec2TableTest : public ::testing::Test {
   std::vector<std::string> RunNecOn(const std::string& deck) {
     WriteText(folder_.Path() / "deck.nec", deck);
     RunResult nec = RunIn(folder_.Path(), {"nec2c", "-i", "deck.nec", "-o", "out.txt"});
-    EXPECT_EQ(nec.status, 0) << "nec2c failed (scripts/install-deps installs it): " << nec.err;
+    EXPECT_EQ(nec.Status, 0) << "nec2c failed (scripts/install-deps installs it): " << nec.Err;
     return SplitLf(ReadText(folder_.Path() / "out.txt"));
   }
   std::vector<std::string> RunNec(const std::string& patternCards) { return RunNecOn(DipoleDeck(patternCards)); }
@@ -257,10 +257,10 @@ class Nec2TableTest : public ::testing::Test {
     if (!windows.empty()) {
       windows.insert(windows.end(), args.begin(), args.end());
       RunResult win = RunIn(twin.Path(), windows);
-      EXPECT_EQ(win.status, run.status) << "nec2table.exe: " << win.err;
+      EXPECT_EQ(win.Status, run.Status) << "nec2table.exe: " << win.Err;
       if (sameMessages) {
-        EXPECT_EQ(WithoutCr(win.out), run.out) << "nec2table.exe";
-        EXPECT_EQ(WithoutCr(win.err), run.err) << "nec2table.exe";
+        EXPECT_EQ(WithoutCr(win.Out), run.Out) << "nec2table.exe";
+        EXPECT_EQ(WithoutCr(win.Err), run.Err) << "nec2table.exe";
       }
       EXPECT_EQ(DifferingFiles(FilesAndFolders(folder_.Path()), FilesAndFolders(twin.Path())), "")
           << "nec2table.exe left other files";
@@ -278,8 +278,8 @@ class Nec2TableTest : public ::testing::Test {
 TEST_F(Nec2TableTest, WritesTheWholeSphereInSlicesOfRisingElevation) {
   std::vector<std::string> nec = RunNec(kFullSphereStep3);
   RunResult run = Convert();
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, Summary("144 MHz", WrittenTable()));
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Err, Summary("144 MHz", WrittenTable()));
   EXPECT_EQ(Listing(folder_.Path()), (std::set<std::string>{"deck.nec", "out.txt", "table.txt"}));
 
   std::vector<std::string> table;
@@ -343,13 +343,13 @@ int RowIn(const std::vector<std::string>& nec, int pattern, const std::string& t
 }
 
 struct AcceptedCase {
-  const char* name;
-  std::string deck;
-  std::vector<std::string> args;
-  int step;
-  const char* frequency;
-  bool averageWarning = false;
-  bool quiet = false;
+  const char* Name;
+  std::string Deck;
+  std::vector<std::string> Args;
+  int Step;
+  const char* Frequency;
+  bool AverageWarning = false;
+  bool Quiet = false;
   // Changes nec2c's output lines before the run, if set.
   std::function<void(std::vector<std::string>&)> change = nullptr;
 };
@@ -398,23 +398,23 @@ TEST_F(Nec2TableTest, ConvertsThePatternThatIsAskedFor) {
        }},
   };
   for (const AcceptedCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::string> nec = RunNecOn(c.deck);
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> nec = RunNecOn(c.Deck);
     if (c.change) {
       c.change(nec);
       WriteText(folder_.Path() / "out.txt", JoinLf(nec));
     }
-    RunResult run = Convert(c.args);
-    EXPECT_EQ(run.status, 0);
+    RunResult run = Convert(c.Args);
+    EXPECT_EQ(run.Status, 0);
     TableFacts table = WrittenTable();
-    EXPECT_EQ(table.step, c.step);
-    std::string expected = c.averageWarning ? AverageWarning(table, "warning: ") : "";
-    if (!c.quiet) expected += Summary(c.frequency, table);
-    EXPECT_EQ(run.err, expected);
+    EXPECT_EQ(table.Step, c.Step);
+    std::string expected = c.AverageWarning ? AverageWarning(table, "warning: ") : "";
+    if (!c.Quiet) expected += Summary(c.Frequency, table);
+    EXPECT_EQ(run.Err, expected);
     std::vector<std::string> lines;
     ASSERT_TRUE(SplitCrLf(ReadText(folder_.Path() / "table.txt"), lines));
-    EXPECT_EQ(lines.size(), 9u + (180u / c.step + 1) * (360u / c.step + 4));
-    EXPECT_EQ(lines[2], std::string("Frequency: ") + c.frequency);
+    EXPECT_EQ(lines.size(), 9u + (180u / c.Step + 1) * (360u / c.Step + 4));
+    EXPECT_EQ(lines[2], std::string("Frequency: ") + c.Frequency);
   }
 }
 
@@ -441,9 +441,9 @@ int ShiftThetas(std::vector<std::string>& nec, double degrees) {
 }
 
 struct RefusedCase {
-  const char* name;
-  std::string deck;
-  std::vector<std::string> options;
+  const char* Name;
+  std::string Deck;
+  std::vector<std::string> Options;
   // Damages nec2c's output lines if needed; returns the expected message.
   std::function<std::string(std::vector<std::string>&)> prepare;
 };
@@ -655,16 +655,16 @@ TEST_F(Nec2TableTest, RefusesUnusableOutputAndWritesNothing) {
        }},
   };
   for (const RefusedCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::string> nec = RunNecOn(c.deck);
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> nec = RunNecOn(c.Deck);
     std::string expected = c.prepare(nec);
     WriteText(folder_.Path() / "out.txt", JoinLf(nec));
-    std::vector<std::string> args = c.options;
+    std::vector<std::string> args = c.Options;
     args.insert(args.end(), {"out.txt", "table.txt"});
     RunResult run = Convert(args);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(MatchesWithAngles(run.err, expected)) << run.err << "is not\n" << expected;
-    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(MatchesWithAngles(run.Err, expected)) << run.Err << "is not\n" << expected;
+    EXPECT_EQ(run.Out, "");
     EXPECT_EQ(Listing(folder_.Path()), (std::set<std::string>{"deck.nec", "out.txt"}));
   }
 }
@@ -672,14 +672,14 @@ TEST_F(Nec2TableTest, RefusesUnusableOutputAndWritesNothing) {
 TEST_F(Nec2TableTest, StrictRefusesAnAverageGainOffOne) {
   RunNecOn(Fixture("coarse_dipole.nec"));
   RunResult run = Convert({"--quiet", "out.txt", "table.txt"});
-  ASSERT_EQ(run.status, 0);
-  std::string warned = run.err;
+  ASSERT_EQ(run.Status, 0);
+  std::string warned = run.Err;
   TableFacts table = WrittenTable();
   std::filesystem::remove(folder_.Path() / "table.txt");
 
   run = Convert({"--strict", "out.txt", "table.txt"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, AverageWarning(table, ""));
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, AverageWarning(table, ""));
   EXPECT_EQ(warned, AverageWarning(table, "warning: "));
   EXPECT_EQ(Listing(folder_.Path()), (std::set<std::string>{"deck.nec", "out.txt"}));
 }
@@ -688,17 +688,17 @@ TEST_F(Nec2TableTest, TheAdvisedGmCardTurnsTheMaximumOntoTheBoresight) {
   std::string deck = Fixture("tilted_yagi.nec");
   RunNecOn(deck);
   RunResult refused = Convert();
-  ASSERT_EQ(refused.status, 1);
+  ASSERT_EQ(refused.Status, 1);
   std::smatch card;
-  ASSERT_TRUE(std::regex_search(refused.err, card, std::regex("GM 0 0 [-0-9. ]+ 0 0 0 0"))) << refused.err;
+  ASSERT_TRUE(std::regex_search(refused.Err, card, std::regex("GM 0 0 [-0-9. ]+ 0 0 0 0"))) << refused.Err;
 
   size_t ge = deck.find("\nGE ");
   ASSERT_NE(ge, std::string::npos);
   deck.insert(ge + 1, card.str() + "\n");
   RunNecOn(deck);
   RunResult run = Convert();
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, Summary("144 MHz", WrittenTable()));
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, Summary("144 MHz", WrittenTable()));
 }
 
 TEST_F(Nec2TableTest, ARefusedRunLeavesAnOlderTableAlone) {
@@ -707,7 +707,7 @@ TEST_F(Nec2TableTest, ARefusedRunLeavesAnOlderTableAlone) {
   WriteText(folder_.Path() / "out.txt", JoinLf(nec));
   WriteText(folder_.Path() / "table.txt", "older table\r\n");
   RunResult run = Convert();
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(ReadText(folder_.Path() / "table.txt"), "older table\r\n");
   EXPECT_EQ(Listing(folder_.Path()), (std::set<std::string>{"deck.nec", "out.txt", "table.txt"}));
 }
@@ -715,10 +715,10 @@ TEST_F(Nec2TableTest, ARefusedRunLeavesAnOlderTableAlone) {
 TEST_F(Nec2TableTest, CommandLine) {
   RunNec(kFullSphereStep3);
   struct Case {
-    const char* name;
-    std::vector<std::string> args;
-    int status;
-    std::string out, err;
+    const char* Name;
+    std::vector<std::string> Args;
+    int Status;
+    std::string out, Err;
   } const cases[] = {
       {"no arguments", {}, 2, "", "nec2table: needs INPUT and OUTPUT\n" + std::string(kUsage) + "\n"},
       {"one name", {"out.txt"}, 2, "", "nec2table: needs INPUT and OUTPUT\n" + std::string(kUsage) + "\n"},
@@ -738,20 +738,20 @@ TEST_F(Nec2TableTest, CommandLine) {
       {"--version", {"--version"}, 0, "nec2table (VELK) 1.2\n", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    RunResult run = Convert(c.args);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, c.err);
+    SCOPED_TRACE(c.Name);
+    RunResult run = Convert(c.Args);
+    EXPECT_EQ(run.Status, c.Status);
+    EXPECT_EQ(run.Out, c.out);
+    EXPECT_EQ(run.Err, c.Err);
     EXPECT_EQ(Listing(folder_.Path()), (std::set<std::string>{"deck.nec", "out.txt"}));
   }
 }
 
 TEST_F(Nec2TableTest, HelpFitsAScreen) {
   RunResult run = Convert({"--help"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
-  std::vector<std::string> lines = SplitLf(run.out);
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Err, "");
+  std::vector<std::string> lines = SplitLf(run.Out);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], kUsage);
   EXPECT_LE(lines.size(), 24u);
@@ -759,14 +759,14 @@ TEST_F(Nec2TableTest, HelpFitsAScreen) {
 }
 
 struct FileCase {
-  const char* name;
+  const char* Name;
   std::function<void(const std::filesystem::path&)> setUp;
-  std::vector<std::string> args;
-  std::string message;  // "" for a table written
+  std::vector<std::string> Args;
+  std::string Message;  // "" for a table written
   // The message is nec2table's own, not the system's, so nec2table.exe
   // must give it too; windows: the case runs under wine at all.
-  bool windows = false;
-  bool ownMessage = false;
+  bool Windows = false;
+  bool OwnMessage = false;
 };
 
 void Fifo(const std::filesystem::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }
@@ -828,15 +828,15 @@ TEST_F(Nec2TableTest, RefusesOutputThatIsNotATableToReplace) {
        "nec2table: table.txt: is read-only; make it writable or name another file", true, true},
   };
   for (const FileCase& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     for (const auto& item : std::filesystem::directory_iterator(folder_.Path())) std::filesystem::remove_all(item);
     RunNec(kFullSphereStep3);
     if (c.setUp) c.setUp(folder_.Path());
     std::map<std::string, Entry> before = Snapshot(folder_.Path());
-    RunResult run = c.windows ? Convert(c.args, c.ownMessage)
-                              : RunIn(folder_.Path(), {ToolPath("nec2table"), c.args[0], c.args[1]});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, c.message + "\n");
+    RunResult run = c.Windows ? Convert(c.Args, c.OwnMessage)
+                              : RunIn(folder_.Path(), {ToolPath("nec2table"), c.Args[0], c.Args[1]});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, c.Message + "\n");
     EXPECT_TRUE(Snapshot(folder_.Path()) == before) << "the folder changed";
   }
 }
@@ -847,20 +847,20 @@ TEST_F(Nec2TableTest, AFailedWriteRemovesItsTemporaryFileAndKeepsTheOlderTable) 
   std::map<std::string, Entry> before = Snapshot(folder_.Path());
   // The table is 900 KB; the limit stops it part of the way.
   RunResult run = RunIn(folder_.Path(), {ToolPath("nec2table"), "out.txt", "table.txt"}, 100000);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "nec2table: table.txt: File too large\n");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "nec2table: table.txt: File too large\n");
   EXPECT_TRUE(Snapshot(folder_.Path()) == before) << "the folder changed";
 }
 
 TEST_F(Nec2TableTest, ReplacesATableKeepingItsPermissions) {
   RunNec(kFullSphereStep3);
-  ASSERT_EQ(Convert({"--quiet", "out.txt", "new.txt"}).status, 0);
+  ASSERT_EQ(Convert({"--quiet", "out.txt", "new.txt"}).Status, 0);
   const std::string table = ReadText(folder_.Path() / "new.txt");
   const std::string longest(255, 'n');
   struct Case {
-    const char* name;
-    std::string output;
-    unsigned mode;  // of the older table; 0: none there
+    const char* Name;
+    std::string Output;
+    unsigned Mode;  // of the older table; 0: none there
   } const cases[] = {
       {"an older table readable only by its owner", "table.txt", 0600},
       {"an older table anyone may write", "table.txt", 0666},
@@ -872,20 +872,20 @@ TEST_F(Nec2TableTest, ReplacesATableKeepingItsPermissions) {
       {"a name like an option", "-table.txt", 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::filesystem::remove(folder_.Path() / c.output);
-    if (c.mode != 0) Older(folder_.Path() / c.output, c.mode);
-    RunResult run = Convert({"--quiet", "--", "out.txt", c.output});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(ReadText(folder_.Path() / c.output) == table);
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove(folder_.Path() / c.Output);
+    if (c.Mode != 0) Older(folder_.Path() / c.Output, c.Mode);
+    RunResult run = Convert({"--quiet", "--", "out.txt", c.Output});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_TRUE(ReadText(folder_.Path() / c.Output) == table);
     struct stat info;
-    ASSERT_EQ(stat((folder_.Path() / c.output).c_str(), &info), 0);
+    ASSERT_EQ(stat((folder_.Path() / c.Output).c_str(), &info), 0);
     mode_t mask = umask(0);
     umask(mask);
-    EXPECT_EQ(info.st_mode & 07777, c.mode != 0 ? c.mode : 0666 & ~mask);
-    EXPECT_EQ(Listing(folder_.Path()), (std::set<std::string>{"deck.nec", "out.txt", "new.txt", c.output}));
-    std::filesystem::remove(folder_.Path() / c.output);
+    EXPECT_EQ(info.st_mode & 07777, c.Mode != 0 ? c.Mode : 0666 & ~mask);
+    EXPECT_EQ(Listing(folder_.Path()), (std::set<std::string>{"deck.nec", "out.txt", "new.txt", c.Output}));
+    std::filesystem::remove(folder_.Path() / c.Output);
   }
 }
 
@@ -895,7 +895,7 @@ TEST_F(Nec2TableTest, TheSuperuserGivesAReplacedTableBackToItsOwner) {
   Older(folder_.Path() / "table.txt", 0640);
   ASSERT_EQ(chown((folder_.Path() / "table.txt").c_str(), 65534, 65534), 0);
   RunResult run = RunIn(folder_.Path(), {ToolPath("nec2table"), "--quiet", "out.txt", "table.txt"});
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.Status, 0) << run.Err;
   struct stat info;
   ASSERT_EQ(stat((folder_.Path() / "table.txt").c_str(), &info), 0);
   EXPECT_EQ(info.st_uid, 65534u);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/tool_run.h"
+#include "tests/support/posix/run_process.h"
 
 namespace velk {
 namespace {
@@ -29,14 +29,14 @@ using testing::WriteText;
 const std::string ExamplesDir = std::string(VELK_SOURCE_DIR) + "/examples";
 
 struct ResultRow {
-  int elevation = 0;
-  double pattern = 0, loss = 0, total = 0, gainOverTemperature = 0;
-  std::string patternText, totalText;
+  int Elevation = 0;
+  double Pattern = 0, loss = 0, total = 0, gainOverTemperature = 0;
+  std::string patternText, TotalText;
 };
 
 struct Results {
-  double averageGain = 0, averageGainDb = 0, maxGain = 0, maxGainDb = 0;
-  std::vector<ResultRow> rows;  // antenna elevations 0, 5, ..., 90
+  double AverageGain = 0, averageGainDb = 0, maxGain = 0, maxGainDb = 0;
+  std::vector<ResultRow> Rows;  // antenna elevations 0, 5, ..., 90
 };
 
 std::vector<std::string> ComputeScreen(const std::filesystem::path& folder, const std::string& file,
@@ -44,9 +44,9 @@ std::vector<std::string> ComputeScreen(const std::filesystem::path& folder, cons
   std::vector<std::string> argv{std::string(VELK_BINARY_DIR) + "/tools/compute_file", file};
   argv.insert(argv.end(), temperatures.begin(), temperatures.end());
   RunResult run = RunIn(folder, argv);
-  EXPECT_EQ(run.status, 0) << run.err;
-  std::vector<std::string> rows = SplitLf(run.out);
-  EXPECT_EQ(rows.size(), 25u) << run.out;
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  std::vector<std::string> rows = SplitLf(run.Out);
+  EXPECT_EQ(rows.size(), 25u) << run.Out;
   rows.resize(25);
   return rows;
 }
@@ -56,7 +56,7 @@ std::vector<std::string> ComputeScreen(const std::filesystem::path& folder, cons
 std::optional<Results> ParseResults(const std::vector<std::string>& screen) {
   Results results;
   if (std::sscanf(screen[0].c_str(), "average gain = %lf (%lf dBi), maximum gain = %lf (%lf dBi)",
-                  &results.averageGain, &results.averageGainDb, &results.maxGain,
+                  &results.AverageGain, &results.averageGainDb, &results.maxGain,
                   &results.maxGainDb) != 4) {
     return std::nullopt;
   }
@@ -67,15 +67,15 @@ std::optional<Results> ParseResults(const std::vector<std::string>& screen) {
       return std::nullopt;
     }
     ResultRow row;
-    row.elevation = std::stoi(t[0]);
+    row.Elevation = std::stoi(t[0]);
     row.patternText = t[2];
-    row.totalText = t[6];
-    row.pattern = std::stod(t[2]);
+    row.TotalText = t[6];
+    row.Pattern = std::stod(t[2]);
     row.loss = std::stod(t[4]);
     row.total = std::stod(t[6]);
     row.gainOverTemperature = std::stod(t[8]);
-    if (row.elevation != 5 * i) return std::nullopt;
-    results.rows.push_back(row);
+    if (row.Elevation != 5 * i) return std::nullopt;
+    results.Rows.push_back(row);
   }
   return results;
 }
@@ -110,13 +110,13 @@ class PhysicsTest : public ::testing::Test {
     std::string stem = deck.substr(0, deck.find('.')) + std::to_string(step);
     WriteText(folder_.Path() / (stem + ".nec"), text);
     EXPECT_EQ(
-        RunIn(folder_.Path(), {"nec2c", "-i", stem + ".nec", "-o", stem + ".out"}).status, 0);
+        RunIn(folder_.Path(), {"nec2c", "-i", stem + ".nec", "-o", stem + ".out"}).Status, 0);
     RunResult run = RunIn(folder_.Path(), {ToolPath("nec2table"), stem + ".out", stem + ".txt"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.Status, 0) << run.Err;
     // The summary's "average gain 0.999 (0.00 dBi)".
-    size_t average = run.err.find("average gain ");
-    EXPECT_NE(average, std::string::npos) << run.err;
-    if (average != std::string::npos) summaries_[stem + ".txt"] = run.err.substr(average + 13, 5);
+    size_t average = run.Err.find("average gain ");
+    EXPECT_NE(average, std::string::npos) << run.Err;
+    if (average != std::string::npos) summaries_[stem + ".txt"] = run.Err.substr(average + 13, 5);
     return stem + ".txt";
   }
 
@@ -134,15 +134,15 @@ TEST_F(PhysicsTest, ALosslessAntennaAveragesAGainOfOne) {
     std::vector<std::string> screen = ComputeScreen(folder_.Path(), table);
     std::optional<Results> results = ParseResults(screen);
     ASSERT_TRUE(results) << ScreenText(screen);
-    EXPECT_NEAR(results->averageGain, 1.0, 0.01);
+    EXPECT_NEAR(results->AverageGain, 1.0, 0.01);
     if (summaries_.count(table)) {
       char shown[16];
-      std::snprintf(shown, sizeof shown, "%.3f", results->averageGain);
+      std::snprintf(shown, sizeof shown, "%.3f", results->AverageGain);
       EXPECT_EQ(summaries_[table], shown) << "nec2table's average gain is not VELK's";
     }
     // 1 % of the gain is 0.04 dB; the loss temperature follows it.
     EXPECT_NEAR(results->averageGainDb, 0.0, 0.05);
-    for (const ResultRow& row : results->rows) EXPECT_NEAR(row.loss, 0.0, 2.9);
+    for (const ResultRow& row : results->Rows) EXPECT_NEAR(row.loss, 0.0, 2.9);
   }
 }
 
@@ -169,13 +169,13 @@ TEST_F(PhysicsTest, TheExampleYagiPeaksAtBoresight) {
   EXPECT_GT(results->maxGainDb, 11.0);  // an 8-element Yagi, not a dipole
 
   // A beam raised from the horizon to the zenith sees less of the warm earth.
-  EXPECT_LT(results->rows.back().pattern, results->rows.front().pattern);
+  EXPECT_LT(results->Rows.back().Pattern, results->Rows.front().Pattern);
 }
 
 TEST_F(PhysicsTest, PatternTemperatureLiesBetweenSkyAndEarth) {
   struct Case {
-    std::vector<std::string> temperatures;
-    double sky, earth;
+    std::vector<std::string> Temperatures;
+    double sky, Earth;
   } const cases[] = {
       {{}, 200, 1000},  // the defaults
       {{"10", "290"}, 10, 290},
@@ -184,13 +184,13 @@ TEST_F(PhysicsTest, PatternTemperatureLiesBetweenSkyAndEarth) {
   for (const char* table : {"3D.txt", "dipole.txt"}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(table) + " sky " + std::to_string(c.sky) + " earth " +
-                   std::to_string(c.earth));
-      std::vector<std::string> screen = ComputeScreen(folder_.Path(), table, c.temperatures);
+                   std::to_string(c.Earth));
+      std::vector<std::string> screen = ComputeScreen(folder_.Path(), table, c.Temperatures);
       std::optional<Results> results = ParseResults(screen);
       ASSERT_TRUE(results) << ScreenText(screen);
-      for (const ResultRow& row : results->rows) {
-        EXPECT_GE(row.pattern, std::min(c.sky, c.earth)) << "elevation " << row.elevation;
-        EXPECT_LE(row.pattern, std::max(c.sky, c.earth)) << "elevation " << row.elevation;
+      for (const ResultRow& row : results->Rows) {
+        EXPECT_GE(row.Pattern, std::min(c.sky, c.Earth)) << "elevation " << row.Elevation;
+        EXPECT_LE(row.Pattern, std::max(c.sky, c.Earth)) << "elevation " << row.Elevation;
       }
     }
   }
@@ -198,8 +198,8 @@ TEST_F(PhysicsTest, PatternTemperatureLiesBetweenSkyAndEarth) {
 
 TEST_F(PhysicsTest, EqualSkyAndEarthShowThatTemperatureInEveryRow) {
   struct Case {
-    const char* temperature;
-    const char* shown;
+    const char* Temperature;
+    const char* Shown;
   } const cases[] = {
       {"290", "290.0"},
       {"77.5", "77.5"},
@@ -207,16 +207,16 @@ TEST_F(PhysicsTest, EqualSkyAndEarthShowThatTemperatureInEveryRow) {
   };
   for (const char* table : {"3D.txt", "dipole.txt"}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(table) + " at " + c.temperature);
+      SCOPED_TRACE(std::string(table) + " at " + c.Temperature);
       std::vector<std::string> screen =
-          ComputeScreen(folder_.Path(), table, {c.temperature, c.temperature});
+          ComputeScreen(folder_.Path(), table, {c.Temperature, c.Temperature});
       std::optional<Results> results = ParseResults(screen);
       ASSERT_TRUE(results) << ScreenText(screen);
-      for (const ResultRow& row : results->rows) {
-        EXPECT_EQ(row.patternText, c.shown) << "elevation " << row.elevation;
+      for (const ResultRow& row : results->Rows) {
+        EXPECT_EQ(row.patternText, c.Shown) << "elevation " << row.Elevation;
         // At 290 K the losses are as warm as the scene, whatever the gain.
-        if (std::string(c.temperature) == "290") {
-          EXPECT_EQ(row.totalText, "290.0") << "elevation " << row.elevation;
+        if (std::string(c.Temperature) == "290") {
+          EXPECT_EQ(row.TotalText, "290.0") << "elevation " << row.Elevation;
         }
       }
     }

@@ -2,7 +2,8 @@
 # End-to-end tests of velk.exe under wine, in a tmux pane of 80 x 25: the
 # same keys go to the Linux build in a pane of its own, and every screen of
 # velk.exe must read exactly as the Linux one does; the Compute screen must
-# also be the 25 rows that compute_file gives for the same table.
+# also be the 25 rows that compute_file gives for the same table, also for a
+# table whose name velk.exe is given with a letter beyond ASCII.
 #
 #   tests/windows/e2e.sh WINDOWS_BUILD LINUX_BUILD
 #
@@ -18,6 +19,8 @@ wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
 export WINEPREFIX=${WINEPREFIX:-$windows_build/wine}
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The panes and their captures in UTF-8, as a typed letter beyond ASCII needs.
+export LC_ALL=C.UTF-8
 wineserver=/usr/lib/wine/wineserver
 [ -x "$wineserver" ] || wineserver=wineserver
 "$wineserver" -p 2>/dev/null || true  # fails when one is already running
@@ -169,6 +172,32 @@ same_screen "help page from the menu" 24 "Press any key to continue."
 both Enter
 same_screen "menu after help" 24 "Please select option 1-6."
 
+# A name with a letter of the PC character set, typed as UTF-8: stored as
+# its code page 437 byte and shown as the letter, the file is opened under
+# the name the system has for it.
+cp "$work/3D.txt" "$work/é.txt"
+keys win 1
+sleep 0.5
+keys win -l "é.txt"
+keys win Enter
+wait_row win 12 "  1. Far Field Pattern file = é.txt         Only 8+3 DOS filenames can be used." ||
+  fail "typed name: row 12 is not é.txt and the note"
+keys win 4
+wait_row win 24 "Press any key to continue." || fail "Compute of é.txt: no closing prompt"
+if diff <("$compute_file" "$work/3D.txt" 300 1000) <(screen_of win) > "$work/diff"; then
+  echo "ok: a name typed with é opens the file é.txt"
+else
+  fail "Compute of é.txt: velk.exe's results differ from compute_file's:"
+  cat "$work/diff" >&2
+fi
+keys win Space
+wait_row win 24 "Please select option 1-6." || fail "menu after Compute of é.txt"
+keys win 1
+sleep 0.5
+keys win -l "3D.txt"
+keys win Enter
+wait_row win 12 "$menu_row12" || fail "file name set back to 3D.txt"
+
 # Quit: status 0, the menu stays on the screen.
 both 6
 wait_row win 24 "Please select option 1-6.EXIT=0" || fail "Quit: velk.exe did not end with status 0 behind the prompt"
@@ -185,6 +214,25 @@ if [ "$message" = "velk: needs an interactive terminal of at least 80 x 25 chara
   echo "ok: refuses to run without a console"
 else
   fail "no console: got \"$message\", status $status"
+fi
+
+# The command line: the same CSV, byte for byte, as the Linux build's, for
+# the examples with a receiver and a feed line, and the same refusal.
+cp "$source_dir/examples/dipole.txt" "$work/dipole.txt" 2>/dev/null || cp "$work/3D.txt" "$work/dipole.txt"
+csv_arguments=(--format csv --noise-figure 0.5 --line-loss 0.2 3D.txt dipole.txt missing.txt)
+(cd "$work" && "$wine" "$velk_exe" "${csv_arguments[@]}" > "$work/windows.csv" 2> "$work/windows.err" < /dev/null) &&
+  fail "command line: velk.exe did not report the missing table" || true
+(cd "$work" && "$velk_linux" "${csv_arguments[@]}" > "$work/linux.csv" 2> "$work/linux.err" < /dev/null) || true
+if cmp -s "$work/windows.csv" "$work/linux.csv" && [ -s "$work/linux.csv" ]; then
+  echo "ok: the command line's CSV is the Linux build's, byte for byte"
+else
+  fail "command line: velk.exe's CSV differs from the Linux build's:"
+  diff "$work/linux.csv" "$work/windows.csv" >&2 || true
+fi
+if [ "$(tr -d '\r' < "$work/windows.err")" = "$(cat "$work/linux.err")" ]; then
+  echo "ok: the command line's refusal is the Linux build's"
+else
+  fail "command line: velk.exe says \"$(cat "$work/windows.err")\", the Linux build \"$(cat "$work/linux.err")\""
 fi
 
 if [ "$failures" -ne 0 ]; then

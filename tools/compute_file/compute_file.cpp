@@ -53,13 +53,7 @@ int main(int argc, char** argv) {
 
   const velk::Screen& shown = prompted ? *prompted : terminal.Shown();
   std::string out;
-  for (int row = 1; row <= shown.Rows(); ++row) {
-    std::string text;
-    for (int column = 1; column <= shown.Columns(); ++column) text += static_cast<char>(shown.At(column, row).Character);
-    text.erase(text.find_last_not_of(' ') + 1);
-    out += text;
-    out += '\n';
-  }
+  for (int row = 1; row <= shown.Rows(); ++row) out += velk::RowText(shown, row) + '\n';
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }

@@ -36,14 +36,14 @@ Rotation TurnOntoX(double elevation, double azimuth) {
   double sa = std::sin(azimuth * kDegree), ca = std::cos(azimuth * kDegree);
   double m00 = ce * ca, m10 = -sa, m20 = -se * ca, m21 = -se * sa, m22 = ce;
   Rotation r;
-  r.aboutY = std::atan2(-m20, std::hypot(m00, m10)) / kDegree;
-  r.aboutX = std::atan2(m21, m22) / kDegree;
-  r.aboutZ = std::atan2(m10, m00) / kDegree;
+  r.AboutY = std::atan2(-m20, std::hypot(m00, m10)) / kDegree;
+  r.AboutX = std::atan2(m21, m22) / kDegree;
+  r.AboutZ = std::atan2(m10, m00) / kDegree;
   return r;
 }
 
 std::optional<Refusal> CheckBoresight(const Table& table) {
-  const int boresightSlice = 90 / table.step;
+  const int boresightSlice = 90 / table.Step;
   const double boresight = table.At(boresightSlice, 0)[2];
   int bestSlice = boresightSlice, bestAzimuth = 0;
   double best = boresight;
@@ -59,15 +59,15 @@ std::optional<Refusal> CheckBoresight(const Table& table) {
   if (best == boresight) return std::nullopt;
 
   const int elevation = table.ElevationOf(bestSlice);
-  const int azimuth = bestAzimuth * table.step;
+  const int azimuth = bestAzimuth * table.Step;
   double peakElevation = elevation, peakAzimuth = azimuth;
   if (bestSlice > 0 && bestSlice + 1 < table.Slices()) {
     // At a pole every azimuth is the same direction: only the elevation
     // can be refined, and the pole's neighbours lie in every azimuth.
-    peakElevation += table.step * PeakOffset(table.At(bestSlice - 1, bestAzimuth)[2], best,
+    peakElevation += table.Step * PeakOffset(table.At(bestSlice - 1, bestAzimuth)[2], best,
                                              table.At(bestSlice + 1, bestAzimuth)[2]);
     int n = table.Azimuths();
-    peakAzimuth += table.step * PeakOffset(table.At(bestSlice, (bestAzimuth + n - 1) % n)[2], best,
+    peakAzimuth += table.Step * PeakOffset(table.At(bestSlice, (bestAzimuth + n - 1) % n)[2], best,
                                            table.At(bestSlice, (bestAzimuth + 1) % n)[2]);
   }
   Rotation turn = TurnOntoX(peakElevation, peakAzimuth);
@@ -75,12 +75,12 @@ std::optional<Refusal> CheckBoresight(const Table& table) {
                      ", azimuth " + std::to_string(azimuth) + ", not at the boresight (elevation 0, azimuth 0), where "
                      "the gain is " + Fixed(boresight, 2) + " dBi",
                  "turn the structure so that its maximum points along +x: put the card GM 0 0 " +
-                     Degrees(turn.aboutX) + " " + Degrees(turn.aboutY) + " " + Degrees(turn.aboutZ) +
+                     Degrees(turn.AboutX) + " " + Degrees(turn.AboutY) + " " + Degrees(turn.AboutZ) +
                      " 0 0 0 0 just before the GE card"};
 }
 
 long double AverageGain(const Table& table) {
-  const long double step = table.step * (kPi / 180.0L);
+  const long double step = table.Step * (kPi / 180.0L);
   long double sum = 0.0L;
   for (int s = 0; s < table.Slices(); ++s) {
     const long double weight = std::cos(table.ElevationOf(s) * (kPi / 180.0L));
@@ -93,7 +93,7 @@ long double AverageGain(const Table& table) {
 }
 
 std::optional<Refusal> CheckAverageGain(const Table& table, long double average) {
-  if (table.loaded || std::fabs(average - 1.0L) <= kAverageGainTolerance) return std::nullopt;
+  if (table.Loaded || std::fabs(average - 1.0L) <= kAverageGainTolerance) return std::nullopt;
   double value = static_cast<double>(average);
   return Refusal{"the average gain is " + Fixed(value, 3) + " (" + Fixed(10 * std::log10(value), 2) +
                      " dBi) in a model without loading (no LD card); a lossless model in free space averages 1 "

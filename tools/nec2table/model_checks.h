@@ -17,7 +17,7 @@ constexpr double kAverageGainTolerance = 0.02;
 // A GM card's ROX, ROY and ROZ in degrees: right-handed rotations about
 // the x, then the y, then the z axis, the order NEC applies them in.
 struct Rotation {
-  double aboutX = 0, aboutY = 0, aboutZ = 0;
+  double AboutX = 0, AboutY = 0, AboutZ = 0;
 };
 
 // The rotation that turns the direction (elevation, azimuth), in degrees,

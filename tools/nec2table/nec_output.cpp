@@ -87,10 +87,10 @@ void OutputScanner::Outside(std::string_view text) {
   if (Has(text, "ANTENNA ENVIRONMENT")) environmentNext_ = true;
   if (Has(text, "RADIATION PATTERNS")) {
     facts_ = SectionFacts{};
-    facts_.frequency = frequency_;
-    facts_.overGround = overGround_;
-    facts_.loaded = loaded_;
-    facts_.card = card_;
+    facts_.Frequency = frequency_;
+    facts_.OverGround = overGround_;
+    facts_.Loaded = loaded_;
+    facts_.Card = card_;
     state_ = State::kHeading;
     pending_.clear();
   }
@@ -100,15 +100,15 @@ void OutputScanner::Line(std::string_view text, int64_t number, bool cut) {
   switch (state_) {
     case State::kOutside:
       Outside(text);
-      if (state_ == State::kHeading) facts_.line = number;
+      if (state_ == State::kHeading) facts_.Line = number;
       return;
     case State::kHeading: {
       std::vector<std::string_view> tokens = Tokens(text);
       if (!tokens.empty() && tokens[0] == "THETA") {
         for (const auto& [line, n] : pending_) {
-          if (Has(line, "DIRECTIVE GAINS")) facts_.directive = true;
+          if (Has(line, "DIRECTIVE GAINS")) facts_.Directive = true;
         }
-        for (size_t k = 2; k < tokens.size() && k < 5; ++k) facts_.gainColumns.emplace_back(tokens[k]);
+        for (size_t k = 2; k < tokens.size() && k < 5; ++k) facts_.GainColumns.emplace_back(tokens[k]);
         state_ = State::kUnits;
         return;
       }

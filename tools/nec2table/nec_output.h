@@ -46,21 +46,21 @@ class LineReader {
 // The RP card as nec2c echoes it ("DATA CARD No:   3 RP   0  91  180  1000
 // ..."): its place among the data cards and its XNDA field.
 struct RpCard {
-  int number = 0;  // 0: none echoed before the pattern
-  int xnda = 0;
-  int X() const { return xnda / 1000 % 10; }
-  int N() const { return xnda / 100 % 10; }
-  int D() const { return xnda / 10 % 10; }
+  int Number = 0;  // 0: none echoed before the pattern
+  int Xnda = 0;
+  int X() const { return Xnda / 1000 % 10; }
+  int N() const { return Xnda / 100 % 10; }
+  int D() const { return Xnda / 10 % 10; }
 };
 
 struct SectionFacts {
-  int64_t line = 0;  // the RADIATION PATTERNS heading
-  std::optional<double> frequency;  // MHz, from the last FREQUENCY heading
-  bool overGround = false;  // an environment other than FREE SPACE
-  bool loaded = false;      // an LD card came before the pattern
-  bool directive = false;   // DIRECTIVE GAINS rather than POWER GAINS
-  std::vector<std::string> gainColumns;  // e.g. VERTC HORIZ TOTAL
-  RpCard card;
+  int64_t Line = 0;  // the RADIATION PATTERNS heading
+  std::optional<double> Frequency;  // MHz, from the last FREQUENCY heading
+  bool OverGround = false;  // an environment other than FREE SPACE
+  bool Loaded = false;      // an LD card came before the pattern
+  bool Directive = false;   // DIRECTIVE GAINS rather than POWER GAINS
+  std::vector<std::string> GainColumns;  // e.g. VERTC HORIZ TOTAL
+  RpCard Card;
 };
 
 // Receives each section: Begin, the rows in the file's order, End.

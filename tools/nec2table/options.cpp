@@ -3,6 +3,7 @@
 #include "tools/nec2table/options.h"
 
 #include "tools/nec2table/text.h"
+#include "velk_version.h"
 
 namespace velk::nec2table {
 
@@ -26,7 +27,7 @@ const char* const kHelp =
     "table is complete, and never when it is INPUT, a link or not a regular file.\n"
     "Exit status: 0 table written, 1 refused, 2 wrong command line.";
 
-const char* const kVersion = "nec2table (VELK) 1.2";
+const char* const kVersion = "nec2table (VELK) " VELK_VERSION;
 
 namespace {
 
@@ -36,7 +37,7 @@ bool ParseFrequency(const std::string& text, ChoiceOptions& choice, std::string&
     error = "--frequency: \"" + Printable(text) + "\" is not a frequency in MHz";
     return false;
   }
-  choice.frequency = *mhz;
+  choice.Frequency = *mhz;
   return true;
 }
 
@@ -45,7 +46,7 @@ bool ParseStep(const std::string& text, ChoiceOptions& choice, std::string& erro
     error = "--step: \"" + Printable(text) + "\" is not 1, 2 or 3";
     return false;
   }
-  choice.step = text[0] - '0';
+  choice.Step = text[0] - '0';
   return true;
 }
 
@@ -74,7 +75,7 @@ Command ParseCommandLine(const std::vector<std::string>& args, Options& options,
       }
       if (name == "--help") return Command::kHelp;
       if (name == "--version") return Command::kVersion;
-      (name == "--strict" ? options.strict : options.quiet) = true;
+      (name == "--strict" ? options.Strict : options.Quiet) = true;
       continue;
     }
     if (name == "--frequency" || name == "--step") {
@@ -85,8 +86,8 @@ Command ParseCommandLine(const std::vector<std::string>& args, Options& options,
         }
         value = args[++i];
       }
-      bool ok = name == "--frequency" ? ParseFrequency(value, options.choice, error)
-                                      : ParseStep(value, options.choice, error);
+      bool ok = name == "--frequency" ? ParseFrequency(value, options.Choice, error)
+                                      : ParseStep(value, options.Choice, error);
       if (!ok) return Command::kUsageError;
       continue;
     }
@@ -98,7 +99,7 @@ Command ParseCommandLine(const std::vector<std::string>& args, Options& options,
     return Command::kUsageError;
   }
   options.input = names[0];
-  options.output = names[1];
+  options.Output = names[1];
   return Command::kConvert;
 }
 

@@ -9,10 +9,10 @@
 namespace velk::nec2table {
 
 struct Options {
-  std::string input, output;
-  ChoiceOptions choice;
-  bool strict = false;  // an average gain off 1 refuses the table
-  bool quiet = false;   // no summary line
+  std::string input, Output;
+  ChoiceOptions Choice;
+  bool Strict = false;  // an average gain off 1 refuses the table
+  bool Quiet = false;   // no summary line
 };
 
 enum class Command { kConvert, kHelp, kVersion, kUsageError };

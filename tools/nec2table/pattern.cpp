@@ -91,7 +91,7 @@ void PatternChooser::Row(int64_t line, const std::vector<std::string_view>& toke
   // keeps the pattern from spanning the sphere at all.
   if (*theta < 0 || *theta > kHalfTurn || *phi < 0 || *phi >= kFullTurn) return;
   if (*theta % 100 != 0 || *phi % 100 != 0) {
-    if (offDegree_.line == 0) offDegree_ = {line, Line(line) + ": theta " + AngleText(*theta) + ", phi " + AngleText(*phi)};
+    if (offDegree_.Line == 0) offDegree_ = {line, Line(line) + ": theta " + AngleText(*theta) + ", phi " + AngleText(*phi)};
     return;
   }
   AddGains(cells_[static_cast<size_t>(*theta / 100) * kPhis + static_cast<size_t>(*phi / 100)], line, tokens);
@@ -110,12 +110,12 @@ void PatternChooser::AddGains(Cell& cell, int64_t line, const std::vector<std::s
                 Fixed(kSmallestGain, 2) + " to " + Fixed(kLargestGain, 2) + " dBi";
     }
     if (!message.empty()) {
-      if (gainFault_.line == 0) gainFault_ = {line, std::move(message)};
+      if (gainFault_.Line == 0) gainFault_ = {line, std::move(message)};
       return;
     }
   }
   // A direction given twice keeps its first row.
-  if (cell.line == 0) cell = {line, gains};
+  if (cell.Line == 0) cell = {line, gains};
 }
 
 PatternChooser::Verdict PatternChooser::Examine() const {
@@ -128,13 +128,13 @@ PatternChooser::Verdict PatternChooser::Examine() const {
                 phiMax_ >= kFullTurn - phiStep;
   if (!sphere) return verdict;
 
-  std::string where = "the pattern at " + Line(facts_.line);
+  std::string where = "the pattern at " + Line(facts_.Line);
   auto refuse = [&verdict](Kind kind, std::string fault, std::string advice) {
-    verdict.kind = kind;
-    verdict.refusal = {std::move(fault), std::move(advice)};
+    verdict.Type = kind;
+    verdict.Why = {std::move(fault), std::move(advice)};
     return verdict;
   };
-  const std::vector<std::string> columns = facts_.gainColumns;
+  const std::vector<std::string> columns = facts_.GainColumns;
   if (columns != std::vector<std::string>{"VERTC", "HORIZ", "TOTAL"}) {
     // Major/minor-axis gains (XNDA with X = 0) are not the vertical and
     // horizontal gains the table's columns hold.
@@ -147,26 +147,26 @@ PatternChooser::Verdict PatternChooser::Examine() const {
     return refuse(Kind::kUnusable, where + " has the gain columns" + names + ", not VERTC HORIZ TOTAL",
                   "ask for vertical and horizontal power gains: XNDA 1000 in the RP card");
   }
-  const RpCard& card = facts_.card;
+  const RpCard& card = facts_.Card;
   // "of data card 3, the RP card: XNDA 1000 in place of 1010"
   auto fieldOf = [&card](int xnda) {
-    if (card.number == 0) return std::string(" of the RP card");
-    return " of data card " + std::to_string(card.number) + ", the RP card: XNDA " + Xnda(xnda) + " in place of " +
-           Xnda(card.xnda);
+    if (card.Number == 0) return std::string(" of the RP card");
+    return " of data card " + std::to_string(card.Number) + ", the RP card: XNDA " + Xnda(xnda) + " in place of " +
+           Xnda(card.Xnda);
   };
-  if (facts_.directive) {
+  if (facts_.Directive) {
     return refuse(Kind::kUnusable,
                   where + " holds directive gains, which leave out the model's losses: VELK's loss temperature, "
                           "taken from the average power gain, would come out too small and G/T too good",
-                  "ask for power gains: set D = 0 in the XNDA field" + fieldOf(card.xnda - 10 * card.D()));
+                  "ask for power gains: set D = 0 in the XNDA field" + fieldOf(card.Xnda - 10 * card.D()));
   }
-  if (card.number > 0 && card.N() != 0) {
+  if (card.Number > 0 && card.N() != 0) {
     return refuse(Kind::kUnusable,
                   where + " comes from an RP card that asks for normalised gains (N = " + std::to_string(card.N()) +
                       " in XNDA); VELK needs the gains themselves",
-                  "set N = 0 in the XNDA field" + fieldOf(card.xnda - 100 * card.N()));
+                  "set N = 0 in the XNDA field" + fieldOf(card.Xnda - 100 * card.N()));
   }
-  verdict.step = phiStep;
+  verdict.Step = phiStep;
   if (faultyLine_ != 0) {
     return refuse(Kind::kFaulty, Line(faultyLine_) + ": a pattern row must hold theta, phi and three gains", kRunAgain);
   }
@@ -188,40 +188,40 @@ PatternChooser::Verdict PatternChooser::Examine() const {
   for (int t = 0; t < kThetas; ++t) {
     for (int p = 0; p < kPhis; ++p) {
       const Cell& cell = cells_[static_cast<size_t>(t) * kPhis + p];
-      if (cell.line == 0 || ((t * 100) % step == 0 && (p * 100) % step == 0)) continue;
-      if (offGrid.line == 0 || cell.line < offGrid.line) {
-        offGrid = {cell.line, Line(cell.line) + ": theta " + AngleText(t * 100L) + ", phi " + AngleText(p * 100L)};
+      if (cell.Line == 0 || ((t * 100) % step == 0 && (p * 100) % step == 0)) continue;
+      if (offGrid.Line == 0 || cell.Line < offGrid.Line) {
+        offGrid = {cell.Line, Line(cell.Line) + ": theta " + AngleText(t * 100L) + ", phi " + AngleText(p * 100L)};
       }
     }
   }
-  if (offGrid.line != 0 && (gainFault_.line == 0 || offGrid.line <= gainFault_.line)) {
-    return refuse(Kind::kFaulty, offGrid.message + " is off the " + AngleText(step) + "-degree grid", kRunAgain);
+  if (offGrid.Line != 0 && (gainFault_.Line == 0 || offGrid.Line <= gainFault_.Line)) {
+    return refuse(Kind::kFaulty, offGrid.Message + " is off the " + AngleText(step) + "-degree grid", kRunAgain);
   }
-  if (gainFault_.line != 0) return refuse(Kind::kFaulty, gainFault_.message, kRunAgain);
+  if (gainFault_.Line != 0) return refuse(Kind::kFaulty, gainFault_.Message, kRunAgain);
   // Elevation -90 (theta 180) is the first slice.
   for (long theta = kHalfTurn; theta >= 0; theta -= step) {
     for (long phi = 0; phi < kFullTurn; phi += step) {
-      if (cells_[static_cast<size_t>(theta / 100) * kPhis + static_cast<size_t>(phi / 100)].line == 0) {
+      if (cells_[static_cast<size_t>(theta / 100) * kPhis + static_cast<size_t>(phi / 100)].Line == 0) {
         return refuse(Kind::kFaulty, where + " has no gain for theta " + AngleText(theta) + ", phi " + AngleText(phi),
                       kRunAgain);
       }
     }
   }
-  verdict.kind = Kind::kGood;
+  verdict.Type = Kind::kGood;
   return verdict;
 }
 
 Table PatternChooser::MakeTable(long step) const {
   Table table;
-  table.step = static_cast<int>(step / 100);
-  table.frequency = facts_.frequency;
-  table.line = facts_.line;
-  table.loaded = facts_.loaded;
-  table.gains.reserve(static_cast<size_t>(table.Slices()) * table.Azimuths());
+  table.Step = static_cast<int>(step / 100);
+  table.Frequency = facts_.Frequency;
+  table.Line = facts_.Line;
+  table.Loaded = facts_.Loaded;
+  table.Gains.reserve(static_cast<size_t>(table.Slices()) * table.Azimuths());
   for (long theta = kHalfTurn; theta >= 0; theta -= step) {
     for (long phi = 0; phi < kFullTurn; phi += step) {
       const Cell& cell = cells_[static_cast<size_t>(theta / 100) * kPhis + static_cast<size_t>(phi / 100)];
-      table.gains.push_back({AsShown(cell.gains[0]), AsShown(cell.gains[1]), AsShown(cell.gains[2])});
+      table.Gains.push_back({AsShown(cell.Gains[0]), AsShown(cell.Gains[1]), AsShown(cell.Gains[2])});
     }
   }
   return table;
@@ -231,30 +231,30 @@ void PatternChooser::End() { Consider(Examine()); }
 
 void PatternChooser::Consider(const Verdict& verdict) {
   using Kind = Verdict::Kind;
-  overGround_ = overGround_ || facts_.overGround;
-  if (verdict.kind == Kind::kNotSphere) return;
-  if (verdict.kind == Kind::kUnusable) {
-    if (!passedOver_) passedOver_ = verdict.refusal;
+  overGround_ = overGround_ || facts_.OverGround;
+  if (verdict.Type == Kind::kNotSphere) return;
+  if (verdict.Type == Kind::kUnusable) {
+    if (!passedOver_) passedOver_ = verdict.Why;
     return;
   }
-  if (steps_.size() < kListed && std::find(steps_.begin(), steps_.end(), verdict.step) == steps_.end()) {
-    steps_.push_back(verdict.step);
+  if (steps_.size() < kListed && std::find(steps_.begin(), steps_.end(), verdict.Step) == steps_.end()) {
+    steps_.push_back(verdict.Step);
   }
-  if (options_.step && verdict.step != *options_.step * 100L) return;
-  if (std::find(frequencies_.begin(), frequencies_.end(), facts_.frequency) == frequencies_.end()) {
+  if (options_.Step && verdict.Step != *options_.Step * 100L) return;
+  if (std::find(frequencies_.begin(), frequencies_.end(), facts_.Frequency) == frequencies_.end()) {
     if (frequencies_.size() < kListed) {
-      frequencies_.push_back(facts_.frequency);
-    } else if (facts_.frequency != lastFrequency_) {
+      frequencies_.push_back(facts_.Frequency);
+    } else if (facts_.Frequency != lastFrequency_) {
       // Past the listed ones only a change is counted: a sweep's
       // frequencies come in order, and a set of them would grow with it.
       ++moreFrequencies_;
     }
   }
-  lastFrequency_ = facts_.frequency;
+  lastFrequency_ = facts_.Frequency;
   double distance = 0;
-  if (options_.frequency) {
-    if (!facts_.frequency) return;
-    distance = std::fabs(*facts_.frequency - *options_.frequency);
+  if (options_.Frequency) {
+    if (!facts_.Frequency) return;
+    distance = std::fabs(*facts_.Frequency - *options_.Frequency);
     // The tolerance is compared with what printed decimals leave of it.
     if (distance > kFrequencyTolerance * (1 + 1e-9)) return;
     if (picked_ && distance >= pickedDistance_) return;
@@ -263,11 +263,11 @@ void PatternChooser::Consider(const Verdict& verdict) {
   }
   picked_ = true;
   pickedDistance_ = distance;
-  if (verdict.kind == Kind::kGood) {
-    table_ = MakeTable(verdict.step);
+  if (verdict.Type == Kind::kGood) {
+    table_ = MakeTable(verdict.Step);
   } else {
     table_.reset();
-    pickedRefusal_ = verdict.refusal;
+    pickedRefusal_ = verdict.Why;
   }
 }
 
@@ -289,27 +289,27 @@ std::string PatternChooser::FrequencyList() const {
 }
 
 bool PatternChooser::Decide(Table& table, Refusal& refusal) {
-  if (options_.frequency && !picked_ && !frequencies_.empty()) {
-    std::string wanted = FrequencyText(*options_.frequency);
+  if (options_.Frequency && !picked_ && !frequencies_.empty()) {
+    std::string wanted = FrequencyText(*options_.Frequency);
     refusal = {"no pattern over the whole sphere is at " + wanted + " (within " + Fixed(kFrequencyTolerance, 3) +
                    " MHz); there are patterns at " + FrequencyList(),
                "choose one of those with --frequency, or let the FR card's sweep (FMHZ, DELFRQ, NFRQ) include " +
                    wanted};
     return false;
   }
-  if (!options_.frequency && frequencies_.size() > 1) {
+  if (!options_.Frequency && frequencies_.size() > 1) {
     refusal = {"the output holds patterns over the whole sphere at " +
                    std::to_string(frequencies_.size() + moreFrequencies_) + " frequencies: " + FrequencyList(),
                "choose one with --frequency MHZ, or give the FR card one frequency (NFRQ = 1)"};
     return false;
   }
   if (!picked_) {
-    if (options_.step && !steps_.empty()) {
+    if (options_.Step && !steps_.empty()) {
       std::string found;
       for (long st : steps_) found += (found.empty() ? "" : ", ") + AngleText(st);
-      refusal = {"no pattern over the whole sphere has the step of --step " + std::to_string(*options_.step) +
+      refusal = {"no pattern over the whole sphere has the step of --step " + std::to_string(*options_.Step) +
                      "; the whole-sphere patterns here step by " + found + " degrees",
-                 "add an RP card for the whole sphere at that step: " + WholeSphereCard(*options_.step)};
+                 "add an RP card for the whole sphere at that step: " + WholeSphereCard(*options_.Step)};
     } else if (passedOver_) {
       refusal = *passedOver_;
     } else if (overGround_) {

@@ -23,13 +23,13 @@ namespace velk::nec2table {
 
 // Why no table is written: what is wrong, then what to change in the deck.
 struct Refusal {
-  std::string fault;
-  std::string advice;
+  std::string Fault;
+  std::string Advice;
 };
 
 struct ChoiceOptions {
-  std::optional<double> frequency;  // MHz
-  std::optional<int> step;          // degrees
+  std::optional<double> Frequency;  // MHz
+  std::optional<int> Step;          // degrees
 };
 
 // How near --frequency a pattern's frequency must be, in MHz.
@@ -52,18 +52,18 @@ class PatternChooser : public SectionSink {
   static constexpr size_t kListed = 8;  // frequencies or steps named in a message
 
   struct Cell {
-    int64_t line = 0;  // 0: no row for this direction
-    std::array<double, 3> gains{};
+    int64_t Line = 0;  // 0: no row for this direction
+    std::array<double, 3> Gains{};
   };
   // The first fault of a kind in the section, by line.
   struct Fault {
-    int64_t line = 0;
-    std::string message;
+    int64_t Line = 0;
+    std::string Message;
   };
   struct Verdict {
-    enum class Kind { kNotSphere, kUnusable, kFaulty, kGood } kind = Kind::kNotSphere;
-    long step = 0;  // hundredths of a degree, the phi step
-    Refusal refusal;
+    enum class Kind { kNotSphere, kUnusable, kFaulty, kGood } Type = Kind::kNotSphere;
+    long Step = 0;  // hundredths of a degree, the phi step
+    Refusal Why;
   };
 
   void AddGains(Cell& cell, int64_t line, const std::vector<std::string_view>& tokens);

@@ -22,15 +22,15 @@ void Tell(const std::string& name, const std::string& text) {
 }
 
 int Refuse(const std::string& name, const Refusal& refusal) {
-  Tell(name, refusal.fault);
-  Tell(name, refusal.advice);
+  Tell(name, refusal.Fault);
+  Tell(name, refusal.Advice);
   return kRefused;
 }
 
 std::string Summary(const Table& table, long double average) {
   double value = static_cast<double>(average);
-  return (table.frequency ? FrequencyText(*table.frequency) : std::string("unknown frequency")) + ", step " +
-         std::to_string(table.step) + " degrees: maximum gain " + Fixed(table.At(90 / table.step, 0)[2], 2) +
+  return (table.Frequency ? FrequencyText(*table.Frequency) : std::string("unknown frequency")) + ", step " +
+         std::to_string(table.Step) + " degrees: maximum gain " + Fixed(table.At(90 / table.Step, 0)[2], 2) +
          " dBi at elevation 0, azimuth 0; average gain " + Fixed(value, 3) + " (" +
          Fixed(10 * std::log10(value), 2) + " dBi)";
 }
@@ -60,12 +60,12 @@ int Run(const std::vector<std::string>& args) {
     Tell(options.input, error);
     return kRefused;
   }
-  if (!CheckOutput(options.output, input.Identity(), error)) {
-    Tell(options.output, error);
+  if (!CheckOutput(options.Output, input.Identity(), error)) {
+    Tell(options.Output, error);
     return kRefused;
   }
 
-  PatternChooser chooser(options.choice);
+  PatternChooser chooser(options.Choice);
   OutputScanner scanner(chooser);
   LineReader lines(input);
   while (lines.Next()) scanner.Line(lines.Line(), lines.Number(), lines.Cut());
@@ -81,21 +81,21 @@ int Run(const std::vector<std::string>& args) {
   if (std::optional<Refusal> offAxis = CheckBoresight(table)) return Refuse(options.input, *offAxis);
   const long double average = AverageGain(table);
   if (std::optional<Refusal> faulty = CheckAverageGain(table, average)) {
-    if (options.strict) return Refuse(options.input, *faulty);
-    Tell(options.input, "warning: " + faulty->fault);
-    Tell(options.input, faulty->advice);
+    if (options.Strict) return Refuse(options.input, *faulty);
+    Tell(options.input, "warning: " + faulty->Fault);
+    Tell(options.input, faulty->Advice);
   }
 
   OutputFile output;
-  bool written = output.Begin(options.output, input.Identity(), error) &&
+  bool written = output.Begin(options.Output, input.Identity(), error) &&
                  WriteTable(table, options.input,
                             [&output, &error](std::string_view piece) { return output.Write(piece, error); }) &&
                  output.Commit(error);
   if (!written) {
-    Tell(options.output, error);
+    Tell(options.Output, error);
     return kRefused;
   }
-  if (!options.quiet) Tell(options.input, Summary(table, average));
+  if (!options.Quiet) Tell(options.input, Summary(table, average));
   return kConverted;
 }
 

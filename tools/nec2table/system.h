@@ -12,8 +12,8 @@ namespace velk::nec2table {
 
 // Tells one file from another whatever names reach it: hard links, "./x".
 struct FileIdentity {
-  uint64_t device = 0;
-  uint64_t index = 0;
+  uint64_t Device = 0;
+  uint64_t Index = 0;
 };
 
 // Errors are the text that follows "nec2table: NAME: " in a message.

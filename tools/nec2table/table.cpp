@@ -38,8 +38,8 @@ bool WriteTable(const Table& table, std::string_view inputName,
   char text[128];
   line("Far-field table written by nec2table from a nec2c run");
   line("Input file: " + Printable(inputName));
-  line("Frequency: " + (table.frequency ? FrequencyText(*table.frequency) : std::string("unknown")));
-  std::snprintf(text, sizeof text, "Step: %d degrees in elevation and azimuth", table.step);
+  line("Frequency: " + (table.Frequency ? FrequencyText(*table.Frequency) : std::string("unknown")));
+  std::snprintf(text, sizeof text, "Step: %d degrees in elevation and azimuth", table.Step);
   line(text);
   line("Free space; power gains in dBi; -999.99 where there is no field");
   line("Elevation = 90 - theta, azimuth = phi");
@@ -55,7 +55,7 @@ bool WriteTable(const Table& table, std::string_view inputName,
       const std::array<double, 3>& g = table.At(slice, a);
       // The gains were checked against kSmallestGain and kLargestGain, so
       // each fits its column with a blank to spare.
-      std::snprintf(text, sizeof text, "%9d%*.2f%*.2f%*.2f", a * table.step, kGainColumnWidth, g[0],
+      std::snprintf(text, sizeof text, "%9d%*.2f%*.2f%*.2f", a * table.Step, kGainColumnWidth, g[0],
                     kGainColumnWidth, g[1], kGainColumnWidth, g[2]);
       line(text);
     }

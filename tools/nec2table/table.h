@@ -22,20 +22,20 @@ constexpr double kLargestGain = 99999999.99;   // 11 characters
 constexpr double kSmallestGain = -9999999.99;  // 11 characters with the sign
 
 struct Table {
-  int step = 0;  // degrees, the same in elevation and azimuth
-  std::optional<double> frequency;  // MHz
-  int64_t line = 0;  // the RADIATION PATTERNS heading it comes from
-  bool loaded = false;  // the model has an LD card
+  int Step = 0;  // degrees, the same in elevation and azimuth
+  std::optional<double> Frequency;  // MHz
+  int64_t Line = 0;  // the RADIATION PATTERNS heading it comes from
+  bool Loaded = false;  // the model has an LD card
   // The gains as the table shows them (two decimals): vertical, horizontal,
   // total, slice by slice from elevation -90, azimuth by azimuth from 0.
-  std::vector<std::array<double, 3>> gains;
+  std::vector<std::array<double, 3>> Gains;
 
-  int Slices() const { return 180 / step + 1; }
-  int Azimuths() const { return 360 / step; }
+  int Slices() const { return 180 / Step + 1; }
+  int Azimuths() const { return 360 / Step; }
   const std::array<double, 3>& At(int slice, int azimuth) const {
-    return gains[static_cast<size_t>(slice) * Azimuths() + azimuth];
+    return Gains[static_cast<size_t>(slice) * Azimuths() + azimuth];
   }
-  int ElevationOf(int slice) const { return -90 + slice * step; }
+  int ElevationOf(int slice) const { return -90 + slice * Step; }
 };
 
 // The value that the table's two decimals show for a gain, as a reader of

@@ -1,5 +1,5 @@
 // The Windows side of PatternFile: what counts as a file that cannot be
-// opened there, names in the console's code page, sharing, and closing.
+// opened there, names in UTF-8, sharing, and closing.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "pattern_file/host_file_name.h"
 #include "pattern_file/pattern_file.h"
 #include "tests/support/scratch_folder.h"
 
@@ -37,15 +38,17 @@ TEST_F(WindowsPatternFileTest, DevicesDirectoriesAndMissingFilesDoNotOpen) {
   EXPECT_EQ(file.ReadInteger(), 1);
 }
 
-TEST_F(WindowsPatternFileTest, NameIsTakenInCodePage437) {
-  // The name as typed at the console: 0x84 is a-umlaut in code page 437
-  // (in the ANSI code page 1252 it would be a low double quote).
+TEST_F(WindowsPatternFileTest, NameIsTakenInUtf8) {
+  // Not in the ANSI code page, where the bytes of a-umlaut would be two
+  // other letters.
   const fs::path wide = directory_ / L"t\u00e4ble.txt";
   std::ofstream(wide, std::ios::binary) << "-90\r\n";
   PatternFile file;
-  ASSERT_TRUE(file.Open(directory_.string() + "\\t\x84" "ble.txt"));
+  ASSERT_TRUE(file.Open(HostFileName(directory_.string() + "\\t\xc3\xa4" "ble.txt")));
   EXPECT_EQ(file.ReadInteger(), -90);
   EXPECT_FALSE(file.Failed());
+  // Bytes that are no UTF-8 name no file.
+  EXPECT_FALSE(file.Open(directory_.string() + "\\t\xe4" "ble.txt"));
 }
 
 TEST_F(WindowsPatternFileTest, OpensAFileAnotherProgramIsWriting) {

@@ -36,7 +36,7 @@ class MenuSessionTest : public testing::ScratchFolderTest {
 
   // Starts velk in the scratch folder; it shows its help page.
   void Start(SessionOptions options = {}) {
-    options.workingDirectory = directory_.string();
+    options.WorkingDirectory = directory_.string();
     session_ = std::make_unique<PtySession>(options);
     before_ = session_->ModesAtStart();
   }

@@ -14,6 +14,7 @@
 #include <vterm.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -45,14 +46,19 @@ int ColourIndex(const VTermColor& colour, bool foreground) {
   return kRgbColour;
 }
 
-[[noreturn]] void ExecVelk(const std::string& term) {
+[[noreturn]] void ExecVelk(const std::string& term, const std::string& terminfo,
+                           const std::vector<std::string>& arguments) {
   // The fatal-signal tests end it with SIGSEGV and SIGABRT: no core files.
   rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
   setenv("TERM", term.c_str(), 1);
+  if (!terminfo.empty()) setenv("TERMINFO", terminfo.c_str(), 1);
   setenv("LC_ALL", "C.UTF-8", 1);
   std::string binary = VelkBinary();
-  execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+  std::vector<char*> argv{binary.data()};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(binary.c_str(), argv.data());
   _exit(127);
 }
 
@@ -60,7 +66,7 @@ int ColourIndex(const VTermColor& colour, bool foreground) {
 
 std::string VelkBinary() { return std::string(VELK_BINARY_DIR) + "/velk"; }
 
-PtySession::PtySession(const SessionOptions& options) : columns_(options.columns), rows_(options.rows) {
+PtySession::PtySession(const SessionOptions& options) : columns_(options.Columns), rows_(options.Rows) {
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns_);
   size.ws_row = static_cast<unsigned short>(rows_);
@@ -73,11 +79,11 @@ PtySession::PtySession(const SessionOptions& options) : columns_(options.columns
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
-    if (chdir(options.workingDirectory.c_str()) != 0) _exit(126);
+    if (chdir(options.WorkingDirectory.c_str()) != 0) _exit(126);
     int slave = dup(slave_);
     close(slave_);
     if (login_tty(slave) != 0) _exit(125);
-    ExecVelk(options.term);
+    ExecVelk(options.Term, options.Terminfo, options.Arguments);
   }
 
   vterm_ = vterm_new(rows_, columns_);
@@ -114,6 +120,23 @@ void PtySession::Type(std::string_view bytes) {
 
 void PtySession::Signal(int signal) { kill(pid_, signal); }
 
+void PtySession::WriteAsAnotherProgram(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(slave_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+void PtySession::SetModes(const termios& modes) { tcsetattr(slave_, TCSANOW, &modes); }
+
+void PtySession::StopOutput() { tcflow(slave_, TCOOFF); }
+
+void PtySession::ResumeOutput() { tcflow(slave_, TCOON); }
+
 void PtySession::Resize(int columns, int rows) {
   Pump(0);
   columns_ = columns;
@@ -133,6 +156,7 @@ void PtySession::Pump(int timeoutMilliseconds) {
     ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) return;
     vterm_input_write(vterm_, buffer, static_cast<size_t>(n));
+    output_.append(buffer, static_cast<size_t>(n));
   }
 }
 
@@ -166,20 +190,52 @@ std::optional<int> PtySession::WaitExit(std::chrono::milliseconds timeout) {
   }
 }
 
+bool PtySession::WaitStopped(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    const pid_t changed = waitpid(pid_, &status, WNOHANG | WUNTRACED);
+    if (changed == pid_ && WIFSTOPPED(status)) return true;
+    if (changed == pid_) status_ = status;  // it ended instead
+    if (status_ || std::chrono::steady_clock::now() >= deadline) return false;
+    Pump(20);
+  }
+}
+
+std::optional<long> PtySession::SystemCall() const {
+  std::FILE* file = std::fopen(("/proc/" + std::to_string(pid_) + "/syscall").c_str(), "r");
+  if (file == nullptr) return std::nullopt;
+  long number = 0;
+  const bool read = std::fscanf(file, "%ld", &number) == 1;
+  std::fclose(file);
+  return read ? std::optional<long>(number) : std::nullopt;
+}
+
+CellView PtySession::Pen() const {
+  VTermState* state = vterm_obtain_state(vterm_);
+  VTermValue bold{}, blink{}, foreground{}, background{};
+  vterm_state_get_penattr(state, VTERM_ATTR_BOLD, &bold);
+  vterm_state_get_penattr(state, VTERM_ATTR_BLINK, &blink);
+  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &foreground);
+  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &background);
+  return CellView{"", ColourIndex(foreground.color, true), ColourIndex(background.color, false), bold.boolean != 0,
+                  blink.boolean != 0};
+}
+
 CellView PtySession::Cell(int column, int row) const {
   VTermScreenCell cell{};
   VTermPos pos{row - 1, column - 1};
   vterm_screen_get_cell(screen_, pos, &cell);
   CellView view{"", ColourIndex(cell.fg, true), ColourIndex(cell.bg, false), cell.attrs.bold != 0,
                 cell.attrs.blink != 0};
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(view.text, cell.chars[i]);
-  if (view.text.empty()) view.text.push_back(' ');
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(view.Text, cell.chars[i]);
+  if (view.Text.empty()) view.Text.push_back(' ');
   return view;
 }
 
 std::string PtySession::RowText(int row) const {
   std::string text;
-  for (int column = 1; column <= columns_; ++column) text += Cell(column, row).text;
+  for (int column = 1; column <= columns_; ++column) text += Cell(column, row).Text;
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
@@ -219,7 +275,7 @@ DetachedRun RunWithoutTerminal() {
     dup2(err[1], 2);
     close(out[0]);
     close(err[0]);
-    ExecVelk("xterm-256color");
+    ExecVelk("xterm-256color", {}, {});
   }
   close(out[1]);
   close(err[1]);
@@ -230,9 +286,9 @@ DetachedRun RunWithoutTerminal() {
     while ((n = read(fd, buffer, sizeof buffer)) > 0) into.append(buffer, static_cast<size_t>(n));
     close(fd);
   };
-  drain(out[0], run.output);
-  drain(err[0], run.errors);
-  waitpid(pid, &run.status, 0);
+  drain(out[0], run.Output);
+  drain(err[0], run.Errors);
+  waitpid(pid, &run.Status, 0);
   return run;
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct VTerm;
 struct VTermScreen;
@@ -22,18 +23,20 @@ namespace velk::e2e {
 std::string VelkBinary();
 
 struct SessionOptions {
-  std::string workingDirectory = ".";
-  int columns = 80;
-  int rows = 25;
-  std::string term = "xterm-256color";
+  std::string WorkingDirectory = ".";
+  int Columns = 80;
+  int Rows = 25;
+  std::string Term = "xterm-256color";
+  std::string Terminfo = {};  // a folder of compiled entries searched first (TERMINFO), if any
+  std::vector<std::string> Arguments = {};  // velk's command line
 };
 
 struct CellView {
-  std::string text;  // UTF-8, a blank for an empty cell
-  int foreground;    // indexed colour, or kDefaultColour / kRgbColour
-  int background;
-  bool bold;
-  bool blink;
+  std::string Text;  // UTF-8, a blank for an empty cell
+  int Foreground;    // indexed colour, or kDefaultColour / kRgbColour
+  int Background;
+  bool Bold;
+  bool Blink;
 };
 
 inline constexpr int kDefaultColour = -1;
@@ -49,6 +52,14 @@ class PtySession {
 
   void Type(std::string_view bytes);
   void Signal(int signal);
+  // What another program on the terminal does meanwhile (a shell while velk
+  // is stopped): writes these bytes to it, or sets its modes.
+  void WriteAsAnotherProgram(std::string_view bytes);
+  void SetModes(const termios& modes);
+  // Flow control on the terminal's output (tcflow): while stopped, every
+  // write to the terminal waits, as when its reader stops reading.
+  void StopOutput();
+  void ResumeOutput();
   // A new window size: the pty's (the child gets SIGWINCH) and the screen's.
   void Resize(int columns, int rows);
 
@@ -62,10 +73,19 @@ class PtySession {
 
   // The child's wait status once it has ended, or nothing by the deadline.
   std::optional<int> WaitExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // Whether the child is stopped (by SIGSTOP, SIGTSTP), by the deadline.
+  bool WaitStopped(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // The number of the system call the child's main thread is in (from
+  // /proc), or nothing where that cannot be read.
+  std::optional<long> SystemCall() const;
 
   std::string RowText(int row) const;  // trailing blanks dropped
   std::string ScreenText() const;      // every row, each ended by '\n'
   CellView Cell(int column, int row) const;  // 1-based
+  // The attributes the next character written would get.
+  CellView Pen() const;
+  // Every byte the child wrote to the terminal so far.
+  const std::string& Output() const { return output_; }
   int CursorColumn() const;
   int CursorRow() const;
   // The modes of the terminal's slave side, as a program on it sees them.
@@ -86,13 +106,14 @@ class PtySession {
   int rows_;
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
+  std::string output_;
 };
 
 // Runs velk with standard input from /dev/null and output to pipes.
 struct DetachedRun {
-  int status;  // wait status
-  std::string output;
-  std::string errors;
+  int Status;  // wait status
+  std::string Output;
+  std::string Errors;
 };
 DetachedRun RunWithoutTerminal();
 

@@ -28,6 +28,7 @@ class ScreenPainterTest : public ::testing::Test {
  protected:
   TerminalCapabilities sixteen_ = TerminalCapabilities::Fallback(16);
   TerminalCapabilities eight_ = TerminalCapabilities::Fallback(8);
+  TerminalCapabilities monochrome_ = TerminalCapabilities::Fallback(0);
 };
 
 TEST_F(ScreenPainterTest, FirstPaintClearsAndSendsEverything) {
@@ -85,6 +86,22 @@ TEST_F(ScreenPainterTest, BrightAndBlinkOnEightColours) {
             "\\e[m\\e[1m\\e[5m\\e[31m\\e[40mB"
             "\\e[m\\e[1m\\e[31m\\e[40mc"
             "\\e[m\\e[32m\\e[40md"
+            "\\e[1;1H\\e[?25h");
+}
+
+TEST_F(ScreenPainterTest, NoColourSequencesWithoutColours) {
+  Screen screen(5, 1, 0x07);
+  screen.At(1, 1) = {'B', 0x8C};  // blinking light red
+  screen.At(2, 1) = {'c', 0x0C};  // light red
+  screen.At(3, 1) = {'d', 0x02};  // green
+  screen.PlaceCursor(1, 1);
+  ScreenPainter painter(monochrome_, true);
+  EXPECT_EQ(Visible(painter.Paint(screen)),
+            "\\e[m\\e[H\\e[2J\\e[?25l"
+            "\\e[m\\e[1m\\e[5mB"
+            "\\e[m\\e[1mc"
+            "\\e[md"
+            "\\e[K"  // the blank rest: an erase leaves the only background there is
             "\\e[1;1H\\e[?25h");
 }
 

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 namespace velk {
@@ -58,15 +59,43 @@ TEST(TerminalCapabilities, UnknownTermFallsBackToAnsi) {
   EXPECT_TRUE(caps.Keys().empty());
 }
 
-TEST(TerminalCapabilities, EntryWithoutColoursGetsTheAnsiOnes) {
-  // vt100 has no setaf or setab and no civis: the ANSI forms stand in.
+TEST(TerminalCapabilities, AnEntryIsTakenAsItIs) {
+  // vt100 has no setaf or setab and no civis: nothing stands in for them,
+  // since xterm's forms would be garbage on a terminal that lacks them.
   TerminalCapabilities caps = ForTerm("vt100");
   EXPECT_TRUE(caps.FromEntry());
-  EXPECT_EQ(caps.Foreground(6), "\x1b[36m");
-  EXPECT_EQ(caps.Background(4), "\x1b[44m");
-  EXPECT_EQ(caps.Get(Capability::CursorInvisible), "\x1b[?25l");
-  EXPECT_EQ(caps.CursorTo(2, 3), "\x1b[3;2H");  // its "$<5>" padding dropped
+  EXPECT_EQ(caps.Colours(), 0);
+  EXPECT_EQ(caps.Foreground(6), "");
+  EXPECT_EQ(caps.Background(4), "");
+  EXPECT_FALSE(caps.Has(Capability::CursorInvisible));
+  EXPECT_EQ(caps.Get(Capability::Bold), "\x1b[1m");  // its "$<2>" padding dropped
+  EXPECT_EQ(caps.CursorTo(2, 3), "\x1b[3;2H");
   EXPECT_EQ(caps.Get(Capability::ClearScreen), "\x1b[H\x1b[J");
+}
+
+TEST(TerminalCapabilities, WhatTheScreensCannotDoWithout) {
+  struct Case {
+    const char* Term;
+    std::optional<std::string> Missing;
+  };
+  const Case cases[] = {
+      {"xterm-256color", std::nullopt}, {"xterm-mono", std::nullopt}, {"vt100", std::nullopt},
+      {"linux", std::nullopt},          {"no-such-terminal-velk", std::nullopt},
+      {"dumb", "cup, clear, sgr0"},     {"vt52", "sgr0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ForTerm(c.Term).Unusable(), c.Missing) << c.Term;
+}
+
+TEST(TerminalCapabilities, MonochromeEntryHasBoldButNoColours) {
+  TerminalCapabilities caps = ForTerm("xterm-mono");
+  EXPECT_EQ(caps.Colours(), 0);
+  EXPECT_EQ(caps.Foreground(3), "");
+  EXPECT_EQ(caps.Get(Capability::Bold), "\x1b[1m");
+}
+
+TEST(TerminalCapabilities, ResizeRequestIsXtermsWindowOperation) {
+  EXPECT_EQ(TerminalCapabilities::ResizeRequest(80, 25), "\x1b[8;25;80t");
+  EXPECT_EQ(TerminalCapabilities::ResizeRequest(132, 25), "\x1b[8;25;132t");
 }
 
 TEST(TerminalCapabilities, SixteenColourFallback) {

@@ -33,6 +33,23 @@ TEST(ConsoleControlEvents, CtrlCEventsAreCountedAsKeysAndAreNoBreak) {
   EXPECT_FALSE(ConsoleControlEvents::TakeBreak());
 }
 
+int gBusyBreaks = 0;
+void CountBusyBreak() { ++gBusyBreaks; }
+
+// The program's own action ends the process; this one only counts.
+TEST(ConsoleControlEvents, CtrlBreakDuringABusySpanActsOnTheHandlersThread) {
+  ConsoleControlEvents::SetBusyBreak(CountBusyBreak);
+  EXPECT_TRUE(ConsoleControlEvents::Handle(CTRL_BREAK_EVENT));
+  EXPECT_EQ(gBusyBreaks, 1);
+  EXPECT_TRUE(ConsoleControlEvents::Handle(CTRL_C_EVENT));
+  EXPECT_EQ(gBusyBreaks, 1);
+  ConsoleControlEvents::SetBusyBreak(nullptr);
+  EXPECT_TRUE(ConsoleControlEvents::Handle(CTRL_BREAK_EVENT));
+  EXPECT_EQ(gBusyBreaks, 1);
+  ConsoleControlEvents::TakeBreak();
+  ConsoleControlEvents::TakeControlC();
+}
+
 int gRestores = 0;
 void CountRestore() { ++gRestores; }
 

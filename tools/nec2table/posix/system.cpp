@@ -60,16 +60,16 @@ void CatchEndingSignals() {
 
 // OUTPUT as a folder and a name in it, with what stands there now.
 struct Place {
-  int folder = -1;
-  bool canSync = true;  // a folder opened only as a path cannot be fsync'd
-  std::string name;
-  bool exists = false;
-  struct stat info {};
+  int Folder = -1;
+  bool CanSync = true;  // a folder opened only as a path cannot be fsync'd
+  std::string Name;
+  bool Exists = false;
+  struct stat Info {};
 };
 
 void ClosePlace(Place& place) {
-  if (place.folder >= 0) close(place.folder);
-  place.folder = -1;
+  if (place.Folder >= 0) close(place.Folder);
+  place.Folder = -1;
 }
 
 // Opens OUTPUT's folder and checks what OUTPUT names; false with the
@@ -77,8 +77,8 @@ void ClosePlace(Place& place) {
 bool FindPlace(const std::string& output, const FileIdentity& input, Place& place, std::string& error) {
   size_t slash = output.rfind('/');
   std::string folder = slash == std::string::npos ? "." : output.substr(0, slash == 0 ? 1 : slash);
-  place.name = slash == std::string::npos ? output : output.substr(slash + 1);
-  if (place.name.empty() || place.name == "." || place.name == "..") {
+  place.Name = slash == std::string::npos ? output : output.substr(slash + 1);
+  if (place.Name.empty() || place.Name == "." || place.Name == "..") {
     struct stat info;
     if (stat(output.c_str(), &info) != 0) {
       error = ErrorText(errno);
@@ -87,33 +87,33 @@ bool FindPlace(const std::string& output, const FileIdentity& input, Place& plac
     }
     return false;
   }
-  place.folder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (place.folder < 0 && errno == EACCES) {
+  place.Folder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (place.Folder < 0 && errno == EACCES) {
     // A folder one may write but not list is still a place for the table.
-    place.folder = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    place.canSync = false;
+    place.Folder = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    place.CanSync = false;
   }
-  if (place.folder < 0) {
+  if (place.Folder < 0) {
     error = ErrorText(errno);
     return false;
   }
-  if (fstatat(place.folder, place.name.c_str(), &place.info, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (fstatat(place.Folder, place.Name.c_str(), &place.Info, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return true;
     error = ErrorText(errno);
     ClosePlace(place);
     return false;
   }
-  place.exists = true;
-  if (S_ISLNK(place.info.st_mode)) {
+  place.Exists = true;
+  if (S_ISLNK(place.Info.st_mode)) {
     error = "is a symbolic link; name the file itself, or another file";
-  } else if (!S_ISREG(place.info.st_mode)) {
-    error = KindOf(place.info.st_mode) + ", not a regular file";
-  } else if (static_cast<uint64_t>(place.info.st_dev) == input.device &&
-             static_cast<uint64_t>(place.info.st_ino) == input.index) {
+  } else if (!S_ISREG(place.Info.st_mode)) {
+    error = KindOf(place.Info.st_mode) + ", not a regular file";
+  } else if (static_cast<uint64_t>(place.Info.st_dev) == input.Device &&
+             static_cast<uint64_t>(place.Info.st_ino) == input.Index) {
     error = "is the input file; name another file for the table";
-  } else if (faccessat(place.folder, place.name.c_str(), W_OK, AT_EACCESS) != 0) {
+  } else if (faccessat(place.Folder, place.Name.c_str(), W_OK, AT_EACCESS) != 0) {
     error = ErrorText(errno);
-  } else if ((place.info.st_mode & 0222) == 0) {
+  } else if ((place.Info.st_mode & 0222) == 0) {
     // The superuser passes the access check above; a file that nobody may
     // write is still one its owner meant to keep.
     error = "is read-only; make it writable or name another file";
@@ -177,7 +177,7 @@ OutputFile::~OutputFile() {
   if (!state_) return;
   if (state_->fd >= 0) close(state_->fd);
   if (!state_->committed && gTemporaryExists.load()) {
-    unlinkat(state_->place.folder, gTemporaryName, 0);
+    unlinkat(state_->place.Folder, gTemporaryName, 0);
     gTemporaryExists = false;
   }
   ClosePlace(state_->place);
@@ -204,24 +204,24 @@ bool OutputFile::Begin(const std::string& name, const FileIdentity& input, std::
                   static_cast<long>(getpid()), counter++, static_cast<unsigned long>(std::time(nullptr)));
     // Private until the mode is set: an existing table may be unreadable
     // to others, and its copy must not be readable even for a moment.
-    state_->fd = openat(place.folder, gTemporaryName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        place.exists ? 0600 : 0666);
+    state_->fd = openat(place.Folder, gTemporaryName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        place.Exists ? 0600 : 0666);
     if (state_->fd < 0 && errno != EEXIST) break;
   }
   if (state_->fd < 0) {
     error = ErrorText(errno);
     return false;
   }
-  gTemporaryFolder = place.folder;
+  gTemporaryFolder = place.Folder;
   gTemporaryExists = true;
-  if (place.exists) {
+  if (place.Exists) {
     // The superuser replacing someone's table gives it back to its owner.
-    if (geteuid() == 0 && (place.info.st_uid != geteuid() || place.info.st_gid != getegid()) &&
-        fchown(state_->fd, place.info.st_uid, place.info.st_gid) != 0) {
+    if (geteuid() == 0 && (place.Info.st_uid != geteuid() || place.Info.st_gid != getegid()) &&
+        fchown(state_->fd, place.Info.st_uid, place.Info.st_gid) != 0) {
       error = ErrorText(errno);
       return false;
     }
-    if (fchmod(state_->fd, place.info.st_mode & 07777) != 0) {
+    if (fchmod(state_->fd, place.Info.st_mode & 07777) != 0) {
       error = ErrorText(errno);
       return false;
     }
@@ -257,23 +257,23 @@ bool OutputFile::Commit(std::string& error) {
   // rename puts the new file in place of a symbolic link rather than
   // following it, so the one thing left to guard is a change since Begin.
   struct stat now;
-  if (fstatat(place.folder, place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (!place.exists || now.st_ino != place.info.st_ino || now.st_dev != place.info.st_dev) {
+  if (fstatat(place.Folder, place.Name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!place.Exists || now.st_ino != place.Info.st_ino || now.st_dev != place.Info.st_dev) {
       error = "was changed by another program while the table was written";
       return false;
     }
-  } else if (place.exists) {
+  } else if (place.Exists) {
     error = "was removed by another program while the table was written";
     return false;
   }
-  if (renameat(place.folder, gTemporaryName, place.folder, place.name.c_str()) != 0) {
+  if (renameat(place.Folder, gTemporaryName, place.Folder, place.Name.c_str()) != 0) {
     error = ErrorText(errno);
     return false;
   }
   gTemporaryExists = false;
   state_->committed = true;
   // The new name is durable only once the folder is.
-  if (place.canSync) fsync(place.folder);
+  if (place.CanSync) fsync(place.Folder);
   return true;
 }
 

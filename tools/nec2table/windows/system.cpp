@@ -59,13 +59,13 @@ FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
 
 // OUTPUT as checked: its full path and whether a file stands there.
 struct Place {
-  std::wstring path;
-  bool exists = false;
+  std::wstring Path;
+  bool Exists = false;
 };
 
 bool FindPlace(const std::string& output, const FileIdentity& input, Place& place, std::string& error) {
-  place.path = FullPath(output);
-  DWORD attributes = GetFileAttributesW(place.path.c_str());
+  place.Path = FullPath(output);
+  DWORD attributes = GetFileAttributesW(place.Path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
       error = "is a symbolic link; name the file itself, or another file";
@@ -78,7 +78,7 @@ bool FindPlace(const std::string& output, const FileIdentity& input, Place& plac
   }
   // Opened for its attributes only, without following a link: a device
   // name answers here even where it has no attributes.
-  HANDLE h = CreateFileW(place.path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+  HANDLE h = CreateFileW(place.Path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                          FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     DWORD code = GetLastError();
@@ -99,7 +99,7 @@ bool FindPlace(const std::string& output, const FileIdentity& input, Place& plac
     return false;
   }
   FileIdentity identity = IdentityOf(info);
-  if (identity.device == input.device && identity.index == input.index) {
+  if (identity.Device == input.Device && identity.Index == input.Index) {
     error = "is the input file; name another file for the table";
     return false;
   }
@@ -108,13 +108,13 @@ bool FindPlace(const std::string& output, const FileIdentity& input, Place& plac
     return false;
   }
   // A file the user may not write fails here without being changed.
-  h = CreateFileW(place.path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  h = CreateFileW(place.Path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     error = LastErrorText();
     return false;
   }
   CloseHandle(h);
-  place.exists = true;
+  place.Exists = true;
   return true;
 }
 
@@ -191,7 +191,7 @@ bool CheckOutput(const std::string& name, const FileIdentity& input, std::string
 bool OutputFile::Begin(const std::string& name, const FileIdentity& input, std::string& error) {
   state_ = new State;
   if (!FindPlace(name, input, state_->place, error)) return false;
-  const std::wstring& path = state_->place.path;
+  const std::wstring& path = state_->place.Path;
   // Beside OUTPUT, so that the replacement is a rename on one volume; a
   // short name of its own, so that a long OUTPUT name leaves room for it.
   std::wstring folder = path.substr(0, path.find_last_of(L"\\/") + 1);
@@ -234,10 +234,10 @@ bool OutputFile::Commit(std::string& error) {
     error = ErrorText(code);
     return false;
   }
-  const std::wstring& path = state_->place.path;
+  const std::wstring& path = state_->place.Path;
   // ReplaceFileW gives the new file the old one's attributes and security
   // descriptor: its permissions stay as they were.
-  bool moved = state_->place.exists
+  bool moved = state_->place.Exists
                    ? ReplaceFileW(path.c_str(), gTemporaryPath.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                                   nullptr, nullptr)
                    : MoveFileExW(gTemporaryPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);

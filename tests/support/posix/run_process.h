@@ -1,5 +1,5 @@
-// Helpers for tests that drive the command-line tools and nec2c as separate
-// processes inside a scratch folder of their own.
+// Helpers for tests that run programs (velk, the tools, nec2c) as separate
+// processes in a folder of their own, with their outputs and exit status.
 #pragma once
 
 #include <sys/resource.h>
@@ -17,12 +17,14 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
+
 namespace velk::testing {
 
 struct RunResult {
-  int status = -1;  // exit status, or -1 when the process did not exit normally
-  std::string out;
-  std::string err;
+  int Status = -1;  // exit status, or -1 when the process did not exit normally
+  std::string Out;
+  std::string Err;
 };
 
 inline std::string ReadText(const std::filesystem::path& path) {
@@ -64,9 +66,9 @@ inline RunResult RunIn(const std::filesystem::path& folder, const std::vector<st
   }
   RunResult result;
   int raw = 0;
-  if (pid > 0 && waitpid(pid, &raw, 0) == pid && WIFEXITED(raw)) result.status = WEXITSTATUS(raw);
-  result.out = ReadText(outPath);
-  result.err = ReadText(errPath);
+  if (pid > 0 && waitpid(pid, &raw, 0) == pid && WIFEXITED(raw)) result.Status = WEXITSTATUS(raw);
+  result.Out = ReadText(outPath);
+  result.Err = ReadText(errPath);
   std::filesystem::remove(outPath);
   std::filesystem::remove(errPath);
   return result;
@@ -79,25 +81,6 @@ inline std::set<std::string> Listing(const std::filesystem::path& folder) {
   }
   return names;
 }
-
-// A fresh folder under the system's temporary directory, removed with the object.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velk-tools-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 inline std::vector<std::string> Tokens(std::string_view line) {
   std::vector<std::string> tokens;

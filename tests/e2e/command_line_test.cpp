@@ -1,0 +1,392 @@
+// velk with far-field tables on its command line, run as a process: its
+// standard output, standard error and exit status, against the interactive
+// Compute's own screen (compute_file) and values worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "numbers/number_format.h"
+#include "tests/support/far_field_table.h"
+#include "tests/support/posix/pty_session.h"
+#include "tests/support/posix/run_process.h"
+#include "tests/support/scratch_folder.h"
+
+namespace velk::testing {
+namespace {
+
+const std::string kVelk = std::string(VELK_BINARY_DIR) + "/velk";
+const std::filesystem::path kExamples = std::filesystem::path(VELK_SOURCE_DIR) / "examples";
+
+class CommandLineTest : public ScratchFolderTest {
+ protected:
+  void SetUp() override {
+    ScratchFolderTest::SetUp();
+    for (const char* name : {"3D.txt", "dipole.txt"}) std::filesystem::copy_file(kExamples / name, directory_ / name);
+    // A beam of step 3 at the boresight, and a flat table of 0 dBi.
+    TableLayout beam = WithStep(3);
+    beam.Gain = [](int e, int a) { return 9.0 - 0.15 * std::abs(e) - 0.05 * std::min(a, 360 - a); };
+    WriteLines(directory_ / "beam.txt", TableLines(beam));
+    WriteLines(directory_ / "flat.txt", TableLines(WithStep(2)));
+  }
+
+  RunResult Velk(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), kVelk);
+    return RunIn(directory_, arguments);
+  }
+
+  // The 25 rows the interactive Compute leaves on the screen for the table.
+  std::vector<std::string> ScreenRows(const std::string& table, const std::string& sky = "200",
+                                      const std::string& earth = "1000") {
+    const RunResult screen = RunIn(directory_, {ToolPath("compute_file"), table, sky, earth});
+    EXPECT_EQ(screen.Status, 0) << screen.Err;
+    return SplitLf(screen.Out);
+  }
+};
+
+// One value of the screen, rounded as the screen rounds it.
+std::string AsTheScreen(const std::string& value, int width, int decimals) {
+  return FormatReal(std::strtold(value.c_str(), nullptr), width, decimals);
+}
+
+std::vector<std::string> CsvFields(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+    fields.push_back(line.substr(start, comma - start));
+  fields.push_back(line.substr(start));
+  return fields;
+}
+
+TEST_F(CommandLineTest, OneTableIsRowsOneToTwentyTwoOfItsScreen) {
+  for (const char* table : {"3D.txt", "beam.txt"}) {
+    const RunResult run = Velk({table});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    std::vector<std::string> rows = ScreenRows(table);
+    rows.resize(22);
+    EXPECT_EQ(run.Out, JoinLf(rows)) << table;
+  }
+}
+
+TEST_F(CommandLineTest, SeveralTablesInBlocksAsHeadWritesThem) {
+  const RunResult run = Velk({"--sky", "50", "--earth", "290", "beam.txt", "3D.txt"});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  std::vector<std::string> expected;
+  for (const char* table : {"beam.txt", "3D.txt"}) {
+    std::vector<std::string> rows = ScreenRows(table, "50", "290");
+    rows.resize(22);
+    expected.push_back(std::string("==> ") + table + " <==");
+    expected.insert(expected.end(), rows.begin(), rows.end());
+    expected.push_back("");
+  }
+  EXPECT_EQ(run.Out, JoinLf(expected));
+}
+
+// Every CSV value, rounded as the screen rounds it, is the screen's digits.
+TEST_F(CommandLineTest, CsvValuesRoundToTheScreensDigits) {
+  const RunResult run = Velk({"--format", "csv", "3D.txt", "beam.txt"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::vector<std::string> lines = SplitLf(run.Out);
+  ASSERT_EQ(lines.size(), 1u + 2 * 19);
+  EXPECT_EQ(lines[0], "table,elevation_deg,average_gain,max_gain_dBi,pattern_K,loss_K,total_K,gt_dBK");
+  for (size_t t = 0; t < 2; ++t) {
+    const std::string table = t == 0 ? "3D.txt" : "beam.txt";
+    const std::vector<std::string> screen = ScreenRows(table);
+    for (int i = 0; i < 19; ++i) {
+      const std::vector<std::string> f = CsvFields(lines[1 + 19 * t + i]);
+      ASSERT_EQ(f.size(), 8u);
+      EXPECT_EQ(f[0], table);
+      EXPECT_EQ(f[1], std::to_string(5 * i));
+      EXPECT_EQ(screen[0].substr(15, 6), AsTheScreen(f[2], 6, 3)) << table;
+      EXPECT_EQ(screen[0].substr(62, 5), AsTheScreen(f[3], 5, 2)) << table;
+      const std::string& row = screen[3 + i];
+      EXPECT_EQ(row.substr(8, 9), AsTheScreen(f[4], 9, 1)) << table << " " << i;
+      EXPECT_EQ(row.substr(19, 7), AsTheScreen(f[5], 7, 1)) << table << " " << i;
+      EXPECT_EQ(row.substr(28, 9), AsTheScreen(f[6], 9, 1)) << table << " " << i;
+      EXPECT_EQ(row.substr(39, 9), AsTheScreen(f[7], 9, 2)) << table << " " << i;
+    }
+  }
+}
+
+TEST_F(CommandLineTest, JsonValuesRoundToTheScreensDigits) {
+  const RunResult run = Velk({"--format", "json", "--sky", "120", "beam.txt", "missing.txt"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "velk: missing.txt: No such file or directory\n");
+  const nlohmann::json tables = nlohmann::json::parse(run.Out);
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_EQ(tables[1], nlohmann::json({{"table", "missing.txt"}, {"error", "No such file or directory"}}));
+  const nlohmann::json& beam = tables[0];
+  EXPECT_EQ(beam["table"], "beam.txt");
+  EXPECT_EQ(beam["sky_K"], 120.0);
+  EXPECT_EQ(beam["earth_K"], 1000.0);
+  const std::vector<std::string> screen = ScreenRows("beam.txt", "120");
+  const auto text = [](const nlohmann::json& number) { return number.dump(); };
+  EXPECT_EQ(screen[0].substr(15, 6), AsTheScreen(text(beam["average_gain"]), 6, 3));
+  EXPECT_EQ(screen[0].substr(62, 5), AsTheScreen(text(beam["max_gain_dBi"]), 5, 2));
+  ASSERT_EQ(beam["rows"].size(), 19u);
+  for (int i = 0; i < 19; ++i) {
+    const nlohmann::json& row = beam["rows"][i];
+    EXPECT_EQ(row["elevation_deg"], 5 * i);
+    EXPECT_EQ(screen[3 + i].substr(8, 9), AsTheScreen(text(row["pattern_K"]), 9, 1)) << i;
+    EXPECT_EQ(screen[3 + i].substr(19, 7), AsTheScreen(text(beam["loss_K"]), 7, 1)) << i;
+    EXPECT_EQ(screen[3 + i].substr(28, 9), AsTheScreen(text(row["total_K"]), 9, 1)) << i;
+    EXPECT_EQ(screen[3 + i].substr(39, 9), AsTheScreen(text(row["gt_dBK"]), 9, 2)) << i;
+  }
+}
+
+TEST_F(CommandLineTest, CompareShowsOneLineATableAtTheChosenElevations) {
+  const RunResult text = Velk({"--compare", "--at", "0,30,90", "3D.txt", "beam.txt"});
+  ASSERT_EQ(text.Status, 0) << text.Err;
+  const std::vector<std::string> lines = SplitLf(text.Out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(Tokens(lines[0]), (std::vector<std::string>{"table", "max_gain_dBi", "average_gain", "loss_K", "total_K_0",
+                                                        "gt_dBK_0", "total_K_30", "gt_dBK_30", "total_K_90",
+                                                        "gt_dBK_90"}));
+  const RunResult csv = Velk({"--compare", "--at", "0,30,90", "--format", "csv", "3D.txt", "beam.txt"});
+  ASSERT_EQ(csv.Status, 0) << csv.Err;
+  const std::vector<std::string> csvLines = SplitLf(csv.Out);
+  ASSERT_EQ(csvLines.size(), 3u);
+  EXPECT_EQ(csvLines[0], "table,max_gain_dBi,average_gain,loss_K,total_K_0,gt_dBK_0,total_K_30,gt_dBK_30,"
+                         "total_K_90,gt_dBK_90");
+  for (size_t t = 0; t < 2; ++t) {
+    const std::string table = t == 0 ? "3D.txt" : "beam.txt";
+    const std::vector<std::string> screen = ScreenRows(table);
+    std::vector<std::string> expected = {table, screen[0].substr(62, 5), screen[0].substr(15, 6),
+                                         screen[3].substr(19, 7)};
+    for (int row : {3, 9, 21}) {
+      expected.push_back(screen[row].substr(28, 9));
+      expected.push_back(screen[row].substr(39, 9));
+    }
+    std::vector<std::string> trimmed;
+    for (const std::string& field : expected) trimmed.push_back(Tokens(field)[0]);
+    EXPECT_EQ(Tokens(lines[1 + t]), trimmed) << table;
+    const std::vector<std::string> fields = CsvFields(csvLines[1 + t]);
+    ASSERT_EQ(fields.size(), 10u);
+    EXPECT_EQ(fields[0], table);
+    EXPECT_EQ(AsTheScreen(fields[6], 9, 1), expected[6]) << table;
+    EXPECT_EQ(AsTheScreen(fields[7], 9, 2), expected[7]) << table;
+  }
+}
+
+// The flat table with sky and earth at 290 K has a total temperature of
+// 290 K in every row and a maximum gain of exactly 1. Behind 3 dB of feed
+// line (L = 10^0.3 = 1.99526231) and a receiver of 0 dB noise figure:
+// Tsys = 290 + 0.99526231 * 290 = 578.626 K and G/T = -10 log10(578.626) =
+// -27.62 dB/K; with a 100 K receiver and no line, 390.0 K and -25.91 dB/K.
+TEST_F(CommandLineTest, SystemTemperatureOfAWorkedCase) {
+  struct Case {
+    std::vector<std::string> Options;
+    std::string Columns;  // after the screen's own, on every row
+  };
+  const Case cases[] = {
+      {{"--line-loss", "3", "--noise-figure", "0"}, "    578.6 K   -27.62 dB/K"},
+      {{"--receiver", "100"}, "    390.0 K   -25.91 dB/K"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"--sky", "290", "--earth", "290"};
+    arguments.insert(arguments.end(), c.Options.begin(), c.Options.end());
+    arguments.push_back("flat.txt");
+    const RunResult run = Velk(arguments);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<std::string> lines = SplitLf(run.Out);
+    ASSERT_EQ(lines.size(), 22u);
+    const std::vector<std::string> screen = ScreenRows("flat.txt", "290", "290");
+    EXPECT_EQ(lines[2], screen[2] + "      system    sys G/T");
+    for (int i = 0; i < 19; ++i) EXPECT_EQ(lines[3 + i], screen[3 + i] + c.Columns) << i;
+  }
+}
+
+TEST_F(CommandLineTest, UsageErrorsNameTheirOption) {
+  struct Case {
+    std::vector<std::string> Arguments;
+    std::string Message;
+  };
+  const Case cases[] = {
+      {{"--frobnicate", "3D.txt"}, "velk: --frobnicate: unknown option\n"},
+      {{"--sky", "0", "3D.txt"}, "velk: --sky: 0 K is not above 0 and below 10000\n"},
+      {{"--earth", "10000", "3D.txt"}, "velk: --earth: 10000 K is not above 0 and below 10000\n"},
+      {{"--sky", "warm", "3D.txt"}, "velk: --sky: \"warm\" is not a number\n"},
+      {{"--format", "xml", "3D.txt"}, "velk: --format: \"xml\" is not text, csv or json\n"},
+      {{"--compare", "--at", "0,31", "3D.txt"}, "velk: --at: \"31\" is not one of 0, 5, ..., 90\n"},
+      {{"--at", "30", "3D.txt"}, "velk: --at: needs --compare\n"},
+      {{"--receiver", "50", "--noise-figure", "1", "3D.txt"}, "velk: --receiver: cannot be given with --noise-figure\n"},
+      {{"--line-loss", "-1", "3D.txt"}, "velk: --line-loss: -1 dB is not from 0 to 30\n"},
+      {{"--jobs", "0", "3D.txt"}, "velk: --jobs: \"0\" is not a whole number of 1 or more\n"},
+      {{"--compare"}, "velk: --compare: needs at least one TABLE\n"},
+      {{"--sky", "100"}, "velk: --sky: needs at least one TABLE\n"},
+      {{"3D.txt", "--sky"}, "velk: --sky: needs a value\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = Velk(c.Arguments);
+    EXPECT_EQ(run.Status, 2) << c.Message;
+    EXPECT_EQ(run.Err, c.Message);
+    EXPECT_EQ(run.Out, "") << c.Message;
+  }
+}
+
+TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
+  const RunResult help = Velk({"--help"});
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_EQ(help.Err, "");
+  EXPECT_EQ(help.Out.rfind("usage: velk [OPTIONS] TABLE...\n", 0), 0u);
+  EXPECT_LE(SplitLf(help.Out).size(), 24u);  // one screen
+  for (const std::string& line : SplitLf(help.Out)) EXPECT_LE(line.size(), 80u) << line;
+  const RunResult version = Velk({"--version"});
+  EXPECT_EQ(version.Status, 0);
+  EXPECT_EQ(version.Out, "velk 1.2\n");
+}
+
+// The refused tables each say why on standard error, in argument order; the
+// others are written as if they were alone.
+TEST_F(CommandLineTest, RefusedTablesAmongGoodOnes) {
+  std::vector<std::string> cut = TableLines(WithStep(2));
+  cut.resize(RowLine(WithStep(2), -86, 0));
+  WriteLines(directory_ / "cut.txt", cut);
+  std::vector<std::string> junk = TableLines(WithStep(2));
+  junk[RowLine(WithStep(2), 0, 4)] = "   4  1  2  x.y";
+  WriteLines(directory_ / "junk.txt", junk);
+  std::filesystem::create_directory(directory_ / "folder");
+  TableLayout elsewhere = WithStep(3);
+  elsewhere.Gain = [](int e, int a) { return e == 3 && a == 0 ? 5.0 : 0.0; };
+  WriteLines(directory_ / "elsewhere.txt", TableLines(elsewhere));
+
+  const RunResult run =
+      Velk({"--format", "csv", "cut.txt", "beam.txt", "junk.txt", "folder", "elsewhere.txt", "flat.txt"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "velk: cut.txt: Error at elevation = -86,  azimuth = 0\n"
+                     "velk: junk.txt: Error in line " + std::to_string(RowLine(WithStep(2), 0, 4) + 1) +
+                         ": \"x.y\" is not a number.\n"
+                         "velk: folder: is a directory\n"
+                         "velk: elsewhere.txt: Error:  the maximum gain did not occur at elevation = 0 and "
+                         "azimuth = 0.\n");
+  const RunResult good = Velk({"--format", "csv", "beam.txt", "flat.txt"});
+  EXPECT_EQ(run.Out, good.Out);
+}
+
+// Names and tokens are written to standard error with their control
+// characters escaped, so that a file cannot drive the terminal.
+TEST_F(CommandLineTest, ControlCharactersInMessagesAreEscaped) {
+  std::vector<std::string> lines = TableLines(WithStep(3));
+  lines[RowLine(WithStep(3), 0, 3)] = "   3  1  2  \x7f\x9b" "2J";
+  WriteLines(directory_ / "esc.txt", lines);
+  const RunResult run = Velk({"esc.txt", "no\x1b[2Jsuch"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "velk: esc.txt: Error in line " + std::to_string(RowLine(WithStep(3), 0, 3) + 1) +
+                         ": \"\\x7F\\x9B2J\" is not a number.\n"
+                         "velk: no\\x1B[2Jsuch: No such file or directory\n");
+}
+
+TEST_F(CommandLineTest, ManyTablesKeepTheirOrderWhateverTheJobs) {
+  std::vector<std::string> arguments = {"--compare", "--format", "csv"};
+  for (int n = 0; n < 12; ++n) arguments.push_back(n % 3 == 0 ? "3D.txt" : (n % 3 == 1 ? "beam.txt" : "flat.txt"));
+  arguments.push_back("--jobs");
+  arguments.push_back("1");
+  const RunResult one = Velk(arguments);
+  ASSERT_EQ(one.Status, 0) << one.Err;
+  arguments.back() = "7";
+  const RunResult seven = Velk(arguments);
+  EXPECT_EQ(seven.Out, one.Out);
+  EXPECT_EQ(seven.Err, "");  // no progress count into a file
+  EXPECT_EQ(SplitLf(one.Out).size(), 13u);
+}
+
+// On a terminal the count of tables done is shown on standard error as the
+// run goes and rubbed out at the end, so that only the output stays.
+TEST_F(CommandLineTest, AProgressCountOnATerminalOnly) {
+  e2e::SessionOptions options;
+  options.WorkingDirectory = directory_.string();
+  options.Arguments = {"--compare", "--jobs", "2", "3D.txt", "beam.txt", "flat.txt"};
+  e2e::PtySession session(options);
+  const std::optional<int> status = session.WaitExit(std::chrono::seconds(30));
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_NE(session.Output().find("3/3 tables"), std::string::npos) << session.Output();
+  const RunResult piped = Velk(options.Arguments);
+  std::string shown;
+  for (int row = 1; row <= 4; ++row) shown += session.RowText(row) + "\n";
+  EXPECT_EQ(shown, piped.Out);
+  EXPECT_EQ(session.RowText(5), "");
+}
+
+// The chart is well-formed XML, renders, names every table in its legend, and
+// plots the computed values: each line's data-values are the CSV's, and its
+// points lie where the chart's axis puts them.
+TEST_F(CommandLineTest, TheChartPlotsTheComputedValues) {
+  const RunResult run = Velk({"--svg", "chart.svg", "--noise-figure", "0.5", "--format", "csv", "3D.txt", "beam.txt",
+                              "missing.txt"});
+  EXPECT_EQ(run.Status, 1);
+  ASSERT_TRUE(std::filesystem::exists(directory_ / "chart.svg")) << run.Err;
+  EXPECT_EQ(RunIn(directory_, {"xmllint", "--noout", "chart.svg"}).Status, 0);
+  const RunResult render = RunIn(directory_, {"rsvg-convert", "-o", "chart.png", "chart.svg"});
+  EXPECT_EQ(render.Status, 0) << render.Err;
+  EXPECT_GT(std::filesystem::file_size(directory_ / "chart.png"), 1000u);
+
+  // The CSV's total temperature and system G/T of each table, in row order.
+  std::map<std::string, std::vector<std::string>> total, gainOverTemperature;
+  for (const std::string& line : SplitLf(run.Out)) {
+    const std::vector<std::string> f = CsvFields(line);
+    if (f[0] == "table") continue;
+    total[f[0]].push_back(f[6]);
+    gainOverTemperature[f[0]].push_back(f[9]);
+  }
+  const std::string svg = ReadText(directory_ / "chart.svg");
+  const auto attribute = [](const std::string& element, const std::string& name) {
+    const size_t at = element.find(" " + name + "=\"");
+    if (at == std::string::npos) return std::string();
+    const size_t start = at + name.size() + 3;
+    return element.substr(start, element.find('"', start) - start);
+  };
+  int charts = 0;
+  for (size_t g = svg.find("<g class=\"chart\""); g != std::string::npos; g = svg.find("<g class=\"chart\"", g + 1)) {
+    const std::string chart = svg.substr(g, svg.find("</g>", g) - g);
+    const std::string head = chart.substr(0, chart.find('>'));
+    const double low = std::stod(attribute(head, "data-y-min"));
+    const double high = std::stod(attribute(head, "data-y-max"));
+    const double left = std::stod(attribute(head, "data-left"));
+    const double top = std::stod(attribute(head, "data-top"));
+    const double width = std::stod(attribute(head, "data-width"));
+    const double height = std::stod(attribute(head, "data-height"));
+    const auto& expected = charts == 0 ? total : gainOverTemperature;
+    int lines = 0;
+    for (size_t p = chart.find("<polyline"); p != std::string::npos; p = chart.find("<polyline", p + 1), ++lines) {
+      const std::string line = chart.substr(p, chart.find("/>", p) - p);
+      const std::string table = attribute(line, "data-table");
+      ASSERT_TRUE(expected.count(table)) << table;
+      EXPECT_EQ(Tokens(attribute(line, "data-values")), expected.at(table)) << table;
+      std::vector<std::string> points = Tokens(attribute(line, "points"));
+      ASSERT_EQ(points.size(), 19u);
+      for (int i = 0; i < 19; ++i) {
+        const std::string& point = points[i];
+        const double x = std::stod(point.substr(0, point.find(',')));
+        const double y = std::stod(point.substr(point.find(',') + 1));
+        EXPECT_NEAR(x, left + width * (5 * i) / 90.0, 0.006) << table << " " << i;
+        EXPECT_NEAR(y, top + height * (high - std::stod(expected.at(table)[i])) / (high - low), 0.006)
+            << table << " " << i;
+      }
+    }
+    EXPECT_EQ(lines, 2);
+    ++charts;
+  }
+  EXPECT_EQ(charts, 2);
+  EXPECT_NE(svg.find(">System G/T (dB/K)</text>"), std::string::npos);
+  for (const char* table : {">3D.txt</text>", ">beam.txt</text>"}) EXPECT_NE(svg.find(table), std::string::npos);
+}
+
+// A chart that cannot be written leaves nothing behind and says why.
+TEST_F(CommandLineTest, AChartThatCannotBeWrittenLeavesNothing) {
+  std::filesystem::create_directory(directory_ / "charts");
+  const RunResult run = Velk({"--svg", "charts", "3D.txt"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "velk: charts: Is a directory\n");
+  EXPECT_EQ(Listing(directory_), (std::set<std::string>{"3D.txt", "beam.txt", "charts", "dipole.txt", "flat.txt"}));
+}
+
+}  // namespace
+}  // namespace velk::testing
