@@ -97,8 +97,9 @@ class SkyProfile {
 // first fault found, if any, in the order of the lines.
 std::variant<SkyProfile, ProfileFault> ParseSkyProfile(std::string_view text);
 
-// The same from the file, opened as a far-field table is (no directory,
-// device or FIFO).
+// The same from the file, named and opened as PatternFile::Open takes a
+// far-field table: in the host's encoding (HostFileName), and refused when
+// it is a directory, a device or a FIFO.
 std::variant<SkyProfile, ProfileFault> ReadSkyProfile(std::string_view fileName);
 
 }  // namespace velk

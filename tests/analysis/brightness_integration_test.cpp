@@ -55,7 +55,7 @@ class BrightnessIntegrationTest : public ScratchFolderTest {
  protected:
   std::string WriteTable(int step, int (*hundredths)(int, int) = LobeHundredths) {
     TableLayout layout = WithStep(step);
-    layout.gain = [hundredths](int e, int a) { return hundredths(e, a) / 100.0; };
+    layout.Gain = [hundredths](int e, int a) { return hundredths(e, a) / 100.0; };
     const std::string path = (directory_ / ("step" + std::to_string(step) + ".txt")).string();
     WriteLines(path, TableLines(layout));
     return path;

@@ -40,9 +40,9 @@ SkyProfile Parsed(const std::variant<SkyProfile, ProfileFault>& outcome) {
 TEST(SkyProfileTest, EveryFaultWithItsLine) {
   const std::string longLine = "-90 " + std::string(260, ' ') + "10\n90 5\n";
   struct Case {
-    std::string text;
-    int32_t line;
-    std::string message;
+    std::string Text;
+    int32_t Line;
+    std::string Message;
   };
   const Case cases[] = {
       {"", 0, kNoPoints},
@@ -69,11 +69,11 @@ TEST(SkyProfileTest, EveryFaultWithItsLine) {
       {"-90 10\r\r0 x\n", 3, "\"x\" is not a number"},
   };
   for (const Case& c : cases) {
-    const std::variant<SkyProfile, ProfileFault> outcome = ParseSkyProfile(c.text);
-    ASSERT_TRUE(std::holds_alternative<ProfileFault>(outcome)) << c.text;
+    const std::variant<SkyProfile, ProfileFault> outcome = ParseSkyProfile(c.Text);
+    ASSERT_TRUE(std::holds_alternative<ProfileFault>(outcome)) << c.Text;
     const ProfileFault& fault = std::get<ProfileFault>(outcome);
-    EXPECT_EQ(fault.Line, c.line) << c.text;
-    EXPECT_EQ(fault.Message, c.message) << c.text;
+    EXPECT_EQ(fault.Line, c.Line) << c.Text;
+    EXPECT_EQ(fault.Message, c.Message) << c.Text;
   }
 }
 
