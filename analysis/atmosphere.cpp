@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "analysis/default_environment.h"
 #include "analysis/elementary.h"
 
 namespace velk {
@@ -17,6 +18,8 @@ std::variant<Atmosphere, std::string> Atmosphere::Make(long double zenithTempera
                   zenithTemperature, kCosmicBackgroundTemperature, kMeanRadiatingTemperature);
     return std::string(message);
   }
+  // The opacity in the default environment, as the Compute that uses it runs.
+  const DefaultFloatingPointEnvironment environment;
   return Atmosphere(zenithTemperature, earthTemperature);
 }
 

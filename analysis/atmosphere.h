@@ -13,7 +13,8 @@ namespace velk {
 // at about 275 K, the mean radiating temperature that the radio-propagation
 // literature (the ITU-R recommendations on radio noise and on attenuation by
 // atmospheric gases among it) uses to turn attenuation into brightness; the
-// cosmic microwave background behind it is the 2.725 K of a black body.
+// cosmic microwave background behind it is a black body of 2.725 K, as
+// satellites have measured it.
 inline constexpr long double kMeanRadiatingTemperature = 275.0L;     // Tm, K
 inline constexpr long double kCosmicBackgroundTemperature = 2.725L;  // Tc, K
 

@@ -63,20 +63,35 @@ void AddTerms(PatternSums& sums, const SkyProfile& profile, const SliceSamples& 
 
 // The sine of the world elevation from the same products as the profile's
 // geometry (WorldSine), so that a direction lies on the horizon for both
-// alike.
+// alike. Azimuths a and 360 - a have the same cosine to the bit, so the
+// sky's exponential, which takes most of the time, is taken once for both.
 void AddTerms(PatternSums& sums, const Atmosphere& atmosphere, const SliceSamples& slice,
               const WeightedGains& weighted) {
+  constexpr int kFolded = PatternGeometry::kAzimuths / 2 + 1;  // azimuths 0 ... 180
   const DegreeTrig& trig = DegreeTrig::Get();
   const long double sinE = trig.Sine(slice.PatternElevation);
   const long double cosE = trig.Cosine(slice.PatternElevation);
-  long double cosEcosA[SliceSamples::kCapacity];
-  for (int j = 0; j < slice.Count; ++j) cosEcosA[j] = cosE * trig.Cosine(slice.PatternAzimuths[j]);
+  int folded[SliceSamples::kCapacity];
+  bool present[kFolded] = {};
+  long double cosEcosA[kFolded];
+  for (int j = 0; j < slice.Count; ++j) {
+    const int a = slice.PatternAzimuths[j];
+    folded[j] = a <= 180 ? a : 360 - a;
+    present[folded[j]] = true;
+  }
+  for (int a = 0; a < kFolded; ++a) {
+    if (present[a]) cosEcosA[a] = cosE * trig.Cosine(a);
+  }
   for (int i = 0; i < kAntennaElevationCount; ++i) {
     const long double sinT = trig.Sine(kAntennaElevationStep * i);
     const long double cosT = trig.Cosine(kAntennaElevationStep * i);
+    long double sky[kFolded];
+    for (int a = 0; a < kFolded; ++a) {
+      if (present[a]) sky[a] = atmosphere.AtSine(WorldSine(sinE, cosEcosA[a], sinT, cosT));
+    }
     long double sum = sums.TemperatureSums[i];
     for (int j = 0; j < slice.Count; ++j) {
-      const long double t = atmosphere.AtSine(WorldSine(sinE, cosEcosA[j], sinT, cosT));
+      const long double t = sky[folded[j]];
       sum = (t * weighted.High[j] + t * weighted.Low[j]) + sum;
     }
     sums.TemperatureSums[i] = sum;

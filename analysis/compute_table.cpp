@@ -2,32 +2,9 @@
 // environment.
 #include "analysis/compute_table.h"
 
-#include <cfenv>
+#include "analysis/default_environment.h"
 
 namespace velk {
-
-namespace {
-
-// The sums and the results are defined for round-to-nearest on the full
-// 64-bit significand with every exception masked, so that a zero total
-// temperature or a gain beyond the extended range gives INF or NAN instead
-// of a trap. The default environment is exactly that; whatever the caller
-// had is put back afterwards.
-class DefaultFloatingPointEnvironment {
- public:
-  DefaultFloatingPointEnvironment() {
-    std::fegetenv(&saved_);
-    std::fesetenv(FE_DFL_ENV);
-  }
-  ~DefaultFloatingPointEnvironment() { std::fesetenv(&saved_); }
-  DefaultFloatingPointEnvironment(const DefaultFloatingPointEnvironment&) = delete;
-  DefaultFloatingPointEnvironment& operator=(const DefaultFloatingPointEnvironment&) = delete;
-
- private:
-  std::fenv_t saved_;
-};
-
-}  // namespace
 
 TableOutcome ComputeTable(PatternFile& file, SliceIntegration& integration, ReadingProgress& progress) {
   const DefaultFloatingPointEnvironment environment;

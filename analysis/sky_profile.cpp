@@ -5,6 +5,7 @@
 #include <bit>
 #include <optional>
 
+#include "analysis/default_environment.h"
 #include "numbers/number_syntax.h"
 #include "pattern_file/pattern_file_io.h"
 
@@ -24,8 +25,6 @@ constexpr size_t kLongestLine = 256;
 // of them over the 180 degrees.
 constexpr int kFewestBucketBits = 48;
 
-SkyProfile::Point PointAt(long double elevation, long double temperature) { return {elevation, temperature}; }
-
 std::pair<double, double> SplitValue(long double value) {
   const double high = static_cast<double>(value);
   return {high, static_cast<double>(value - high)};
@@ -41,7 +40,9 @@ class SkyProfileParser {
     ++line_;
     if (fault_) return;
     if (const size_t comment = text.find('#'); comment != std::string_view::npos) text = text.substr(0, comment);
-    if (text.size() > kLongestLine) return Fail("more than " + std::to_string(kLongestLine) + " characters before any comment");
+    if (text.size() > kLongestLine) {
+      return Fail("more than " + std::to_string(kLongestLine) + " characters before any comment");
+    }
     std::string_view tokens[3];
     int count = 0;
     for (size_t i = 0; i < text.size();) {
@@ -56,9 +57,7 @@ class SkyProfileParser {
       i = end;
     }
     if (count == 0) return;
-    if (count != 2) {
-      return Fail("expected two numbers, ELEVATION KELVIN, found " + std::to_string(count));
-    }
+    if (count != 2) return Fail("expected two numbers, ELEVATION KELVIN, found " + std::to_string(count));
     const std::optional<long double> elevation = ParseReal(tokens[0]);
     if (!elevation) return Fail(Quoted(tokens[0]) + " is not a number");
     const std::optional<long double> temperature = ParseReal(tokens[1]);
@@ -75,7 +74,7 @@ class SkyProfileParser {
                   std::to_string(lastLine_));
     }
     if (!(*temperature > 0.0L)) return Fail("temperature " + std::string(tokens[1]) + " K is not above 0 K");
-    points_.push_back(PointAt(*elevation, *temperature));
+    points_.push_back({*elevation, *temperature});
     lastElevation_ = std::string(tokens[0]);
     lastLine_ = line_;
   }
@@ -107,11 +106,15 @@ class SkyProfileParser {
   std::optional<ProfileFault> fault_;
 };
 
+// Made in the default environment, as the Compute that uses it runs: the
+// slopes carry the full extended precision whatever the caller's x87 unit
+// was set to.
 SkyProfile::SkyProfile(std::vector<Point> points) : points_(std::move(points)) {
+  const DefaultFloatingPointEnvironment environment;
   const size_t count = points_.size() - 1;  // segments between points; the parser leaves at least two points
   segments_.reserve(count + 1);
   starts_.reserve(count + 2);
-  FixedElevation narrowest = std::numeric_limits<FixedElevation>::max();
+  uint64_t narrowest = std::numeric_limits<uint64_t>::max();  // in units; up to 180 * 2^56
   for (size_t k = 0; k < count; ++k) {
     const Point& from = points_[k];
     const Point& to = points_[k + 1];
@@ -122,7 +125,8 @@ SkyProfile::SkyProfile(std::vector<Point> points) : points_(std::move(points)) {
     const auto [slopeHigh, slopeLow] = SplitValue(slope);
     segments_.push_back({start, baseHigh, baseLow, slopeHigh, slopeLow});
     starts_.push_back(k == 0 ? std::numeric_limits<FixedElevation>::min() : start);
-    narrowest = std::min(narrowest, ToFixedElevation(to.Elevation) - start);
+    narrowest =
+        std::min(narrowest, static_cast<uint64_t>(ToFixedElevation(to.Elevation)) - static_cast<uint64_t>(start));
   }
   // The last point as a segment of its own, so that 90 degrees too gets the
   // point's temperature exactly rather than through the slope before it.
@@ -135,7 +139,7 @@ SkyProfile::SkyProfile(std::vector<Point> points) : points_(std::move(points)) {
   // The widest power of two no wider than the narrowest segment, within
   // the bounds; two points closer than the fixed-point unit make a segment
   // of width 0, which holds no elevation.
-  bucketBits_ = std::max(kFewestBucketBits, static_cast<int>(std::bit_width(static_cast<uint64_t>(narrowest))) - 1);
+  bucketBits_ = std::max(kFewestBucketBits, static_cast<int>(std::bit_width(narrowest)) - 1);
   const uint64_t span = static_cast<uint64_t>(kFixedRightAngle) * 2;
   buckets_.resize((span >> bucketBits_) + 1);
   int k = 0;

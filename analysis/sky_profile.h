@@ -56,8 +56,10 @@ class SkyProfile {
     while (elevation < starts_[k]) --k;
     while (elevation >= starts_[k + 1]) ++k;
     const Segment& segment = segments_[k];
-    return segment.BaseHigh + (segment.BaseLow + static_cast<long double>(elevation - segment.From) * segment.SlopeHigh +
-                               static_cast<long double>(elevation - segment.From) * segment.SlopeLow);
+    // Up to 180 * 2^56 units on: beyond int64_t, not beyond uint64_t.
+    const long double along =
+        static_cast<long double>(static_cast<uint64_t>(elevation) - static_cast<uint64_t>(segment.From));
+    return segment.BaseHigh + (segment.BaseLow + along * segment.SlopeHigh + along * segment.SlopeLow);
   }
 
  private:
@@ -95,8 +97,9 @@ class SkyProfile {
 // first fault found, if any, in the order of the lines.
 std::variant<SkyProfile, ProfileFault> ParseSkyProfile(std::string_view text);
 
-// The same from the file, opened as a far-field table is (no directory,
-// device or FIFO).
+// The same from the file, named and opened as PatternFile::Open takes a
+// far-field table: in the host's encoding (HostFileName), and refused when
+// it is a directory, a device or a FIFO.
 std::variant<SkyProfile, ProfileFault> ReadSkyProfile(std::string_view fileName);
 
 }  // namespace velk

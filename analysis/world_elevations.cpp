@@ -123,7 +123,9 @@ void WorldElevations::MakeRow(int e, FixedElevation* row) const {
     sidewaysSquared[k] = TwoDoubles::Of(sideways * sideways);
   }
   const double roughSinE = static_cast<double>(sinE);
-  for (int i = 0; i < kAntennaElevationCount; ++i) {
+  // Not raised, every direction of the row is at its own elevation.
+  std::fill_n(row, azimuths_, static_cast<FixedElevation>(e) << kFixedElevationBits);
+  for (int i = 1; i < kAntennaElevationCount; ++i) {
     const int t = kAntennaElevationStep * i;
     const long double sinT = trig.Sine(t);
     const long double cosT = trig.Cosine(t);
@@ -187,7 +189,9 @@ WorldElevations::WorldElevations(int step) : step_(step), azimuths_(180 / step +
     sines_[k] = trig.Sine(k * step);
   }
   const int rows = PatternGeometry::kMaxElevation / step + 1;
-  values_.resize(static_cast<size_t>(rows) * kAntennaElevationCount * azimuths_);
+  // Left unset, not zeroed: every value is made before anything reads it, and
+  // a pass over the 2.5 MB of a step of 1 degree to zero them is time lost.
+  values_.reset(new FixedElevation[static_cast<size_t>(rows) * kAntennaElevationCount * azimuths_]);
   for (int row = 0; row < rows; ++row) {
     MakeRow(row * step, &values_[static_cast<size_t>(row) * kAntennaElevationCount * azimuths_]);
   }

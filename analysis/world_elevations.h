@@ -9,19 +9,19 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "analysis/pattern_geometry.h"
 #include "numbers/extended.h"
 
 namespace velk {
 
-// A world elevation in fixed point, a whole number of 2^-56 degree. Ninety
-// degrees is 90 * 2^56 < 2^63. The step, 1.4e-17 degree, is the extended
-// precision of an elevation of 64 to 128 degrees, and finer than a double's
-// at every elevation above 1/16 degree; it is what counts for a brightness,
-// which changes by its slope times the error of the elevation whatever the
-// elevation. Fixed point costs half the memory of two doubles, turns into
+// A world elevation in fixed point, a whole number of 2^-56 degree; 90
+// degrees is 90 * 2^56 < 2^63. The step, 1.4e-17 degree, is two ulps of an
+// extended real between 64 and 128 degrees, and a double's ulp is as fine
+// only below 1/8 degree. The step is what counts for a brightness, which
+// moves by its slope times the error of the elevation, whatever the
+// elevation. Fixed point takes half the memory of two doubles, turns into
 // an extended real exactly with one load, and places an elevation among a
 // profile's points by integer comparisons.
 using FixedElevation = int64_t;
@@ -97,8 +97,8 @@ class WorldElevations {
   void MakeRow(int e, FixedElevation* row) const;
 
   int step_;
-  int azimuths_;                        // 180 / step + 1 kept azimuths
-  std::vector<FixedElevation> values_;  // [e / step][antenna elevation][a / step]
+  int azimuths_;                              // 180 / step + 1 kept azimuths
+  std::unique_ptr<FixedElevation[]> values_;  // [e / step][antenna elevation][a / step]
   // cos a and sin a of the kept azimuths, extended.
   std::array<long double, kKeptAzimuths> cosines_;
   std::array<long double, kKeptAzimuths> sines_;

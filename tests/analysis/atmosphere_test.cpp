@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "tests/support/same_bits.h"
+
 namespace velk::testing {
 namespace {
 
@@ -49,6 +51,13 @@ TEST(AtmosphereTest, TheSkyByTheFormula) {
     EXPECT_EQ(atmosphere.AtSine(-1e-4000L), 1000.0L);
     EXPECT_EQ(atmosphere.AtSine(-1.0L), 1000.0L);
   }
+}
+
+// A caller that left the x87 unit rounding to 53 bits gets the same opacity.
+TEST(AtmosphereTest, MadeAlikeWhateverTheCallersPrecision) {
+  const long double opacity = std::get<Atmosphere>(Atmosphere::Make(12.5L, 290.0L)).ZenithOpacity();
+  const LoweredX87Precision doublePrecision;
+  EXPECT_TRUE(SameBits(std::get<Atmosphere>(Atmosphere::Make(12.5L, 290.0L)).ZenithOpacity(), opacity));
 }
 
 }  // namespace

@@ -43,9 +43,7 @@ long double SineOfDegrees(int d) {
 long double CosineOfDegrees(int d) { return SineOfDegrees(90 - d); }
 
 // g cos e of a direction of the lobe.
-long double GainTimesWeight(int e, int a) {
-  return powl(10.0L, LobeHundredths(e, a) / 1000.0L) * CosineOfDegrees(e);
-}
+long double GainTimesWeight(int e, int a) { return powl(10.0L, LobeHundredths(e, a) / 1000.0L) * CosineOfDegrees(e); }
 
 class NoProgress final : public ReadingProgress {
  public:
@@ -91,8 +89,8 @@ TEST_F(BrightnessIntegrationTest, AConstantProfileGivesItsTemperatureInEveryRow)
     for (long double t : {2.725L, 290.0L, 5000.0L}) {
       const std::string value = std::to_string(static_cast<double>(t));
       const std::string twoPoints = "-90 " + value + "\n90 " + value + "\n";
-      const std::string manyPoints = "-90 " + value + "\n-3 " + value + "\n0 " + value + "\n0.001 " + value +
-                                     "\n40 " + value + "\n90 " + value + "\n";
+      const std::string manyPoints = "-90 " + value + "\n-3 " + value + "\n0 " + value + "\n0.001 " + value + "\n40 " +
+                                     value + "\n90 " + value + "\n";
       for (const std::string& text : {twoPoints, manyPoints}) {
         const Results results = WithModel(table, Profile(text));
         for (int i = 0; i < kAntennaElevationCount; ++i) {

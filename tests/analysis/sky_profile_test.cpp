@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/same_bits.h"
 #include "tests/support/scratch_folder.h"
 
 namespace velk::testing {
@@ -39,9 +40,9 @@ SkyProfile Parsed(const std::variant<SkyProfile, ProfileFault>& outcome) {
 TEST(SkyProfileTest, EveryFaultWithItsLine) {
   const std::string longLine = "-90 " + std::string(260, ' ') + "10\n90 5\n";
   struct Case {
-    std::string text;
-    int32_t line;
-    std::string message;
+    std::string Text;
+    int32_t Line;
+    std::string Message;
   };
   const Case cases[] = {
       {"", 0, kNoPoints},
@@ -68,11 +69,11 @@ TEST(SkyProfileTest, EveryFaultWithItsLine) {
       {"-90 10\r\r0 x\n", 3, "\"x\" is not a number"},
   };
   for (const Case& c : cases) {
-    const std::variant<SkyProfile, ProfileFault> outcome = ParseSkyProfile(c.text);
-    ASSERT_TRUE(std::holds_alternative<ProfileFault>(outcome)) << c.text;
+    const std::variant<SkyProfile, ProfileFault> outcome = ParseSkyProfile(c.Text);
+    ASSERT_TRUE(std::holds_alternative<ProfileFault>(outcome)) << c.Text;
     const ProfileFault& fault = std::get<ProfileFault>(outcome);
-    EXPECT_EQ(fault.Line, c.line) << c.text;
-    EXPECT_EQ(fault.Message, c.message) << c.text;
+    EXPECT_EQ(fault.Line, c.Line) << c.Text;
+    EXPECT_EQ(fault.Message, c.Message) << c.Text;
   }
 }
 
@@ -93,7 +94,8 @@ TEST(SkyProfileTest, CommentsBlankLinesAndEveryLineEnd) {
 // thousandth of a degree apart (several in each of the lookup's buckets).
 TEST(SkyProfileTest, LinearBetweenThePoints) {
   std::string crowded = "-90 900\n";
-  for (int k = -500; k <= 500; ++k) crowded += std::to_string(k * 0.001) + " " + std::to_string(500 + (k * 37) % 101) + "\n";
+  for (int k = -500; k <= 500; ++k)
+    crowded += std::to_string(k * 0.001) + " " + std::to_string(500 + (k * 37) % 101) + "\n";
   crowded += "90 3\n";
   for (const std::string& text :
        {std::string("-90 1000\n-10 250.5\n0.5 70\n90 2.725\n"), std::string("-90 290\n90 290\n"), crowded}) {
@@ -127,6 +129,19 @@ TEST(SkyProfileTest, OutsideTheRangeAndNaN) {
   EXPECT_TRUE(std::isnan(profile.Temperature(std::numeric_limits<long double>::quiet_NaN())));
   EXPECT_EQ(profile.At(kFixedRightAngle), 10.0L);
   EXPECT_EQ(profile.At(0), 100.0L);
+}
+
+// A caller that left the x87 unit rounding to 53 bits gets the same profile.
+TEST(SkyProfileTest, MadeAlikeWhateverTheCallersPrecision) {
+  const std::string text = "-90 1000\n-0.3 700.1\n0.7 33.3\n90 3\n";
+  const SkyProfile profile = Parsed(ParseSkyProfile(text));
+  const SkyProfile lowered = [&text] {
+    const LoweredX87Precision doublePrecision;
+    return Parsed(ParseSkyProfile(text));
+  }();
+  for (long double elevation : {-89.9L, -0.1L, 0.0L, 0.3L, 45.0L}) {
+    EXPECT_TRUE(SameBits(lowered.Temperature(elevation), profile.Temperature(elevation))) << elevation;
+  }
 }
 
 class SkyProfileFileTest : public ScratchFolderTest {};

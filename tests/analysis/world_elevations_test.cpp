@@ -55,7 +55,8 @@ TEST(WorldElevationsTest, EveryDirectionWithinTwoUnits) {
       for (int i = 0; i < kAntennaElevationCount; ++i) {
         const FixedElevation kept = elevations.Elevation(static_cast<int16_t>(e), static_cast<int16_t>(a), i);
         const int mirror = (540 - a) % 360;  // 180 - a
-        if (kept != elevations.Elevation(static_cast<int16_t>(e), static_cast<int16_t>((360 - a) % 360), i)) ++asymmetric;
+        if (kept != elevations.Elevation(static_cast<int16_t>(e), static_cast<int16_t>((360 - a) % 360), i))
+          ++asymmetric;
         if (kept != -elevations.Elevation(static_cast<int16_t>(-e), static_cast<int16_t>(mirror), i)) ++asymmetric;
         if ((kept == 0) != OnTheHorizon(e, a, kAntennaElevationStep * i)) ++wrongZeros;
       }
