@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "command_line/reports.h"
+#include "command_line/terminal_text.h"
 
 namespace velk {
 
@@ -41,11 +42,9 @@ std::string Number(double value) {
 std::string XmlText(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    bool whole = length != 0 && i + length <= text.size() && !(length == 2 && c < 0xC2);
-    for (size_t k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-    if (!whole || (c < 0x20) || c == 0x7F) {
+    char32_t c = 0;
+    const size_t length = Utf8CharacterAt(text, i, c);
+    if (length == 0 || c < 0x20 || c == 0x7F) {
       out += '?';
       ++i;
       continue;

@@ -6,11 +6,7 @@
 
 namespace velk {
 
-namespace {
-
-// The length of the well-formed UTF-8 character at text[i] and its code
-// point, or 0 when there is none there.
-size_t CharacterAt(const std::string& text, size_t i, char32_t& codePoint) {
+size_t Utf8CharacterAt(const std::string& text, size_t i, char32_t& codePoint) {
   const unsigned char lead = static_cast<unsigned char>(text[i]);
   size_t length;
   char32_t minimum;
@@ -37,6 +33,8 @@ size_t CharacterAt(const std::string& text, size_t i, char32_t& codePoint) {
   return length;
 }
 
+namespace {
+
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
 }  // namespace
@@ -45,7 +43,7 @@ std::string TerminalSafe(const std::string& text) {
   std::string safe;
   for (size_t i = 0; i < text.size();) {
     char32_t codePoint = 0;
-    const size_t length = CharacterAt(text, i, codePoint);
+    const size_t length = Utf8CharacterAt(text, i, codePoint);
     if (length != 0 && !IsControl(codePoint)) {
       safe.append(text, i, length);
       i += length;

@@ -151,15 +151,20 @@ bool PatternFile::FindShortToken(size_t& start, size_t& length) const {
   return true;
 }
 
-int32_t PatternFile::ReadInteger() {
-  std::string_view token;
+bool PatternFile::TakeToken(size_t maximum, std::string_view& token) {
   if (size_t start, length; FindShortToken(start, length)) {
     token = std::string_view(reinterpret_cast<const char*>(buffer_.data()) + start, length);
     position_ = start + length;
-  } else {
-    if (!PassSeparators()) return 0;
-    token = TakeRun(kMaximumIntegerTokenLength);
+    return true;
   }
+  if (!PassSeparators()) return false;
+  token = TakeRun(maximum);
+  return true;
+}
+
+int32_t PatternFile::ReadInteger() {
+  std::string_view token;
+  if (!TakeToken(kMaximumIntegerTokenLength, token)) return 0;
   if (const std::optional<int32_t> parsed = ParseInteger(token)) return *parsed;
   Fail(InputError::Kind::Format, token, line_);
   return 0;
@@ -168,13 +173,7 @@ int32_t PatternFile::ReadInteger() {
 long double PatternFile::ReadReal() {
   static_assert(sizeof spill_ >= kMaximumRealTokenLength);
   std::string_view token;
-  if (size_t start, length; FindShortToken(start, length)) {
-    token = std::string_view(reinterpret_cast<const char*>(buffer_.data()) + start, length);
-    position_ = start + length;
-  } else {
-    if (!PassSeparators()) return 0.0L;
-    token = TakeRun(kMaximumRealTokenLength);
-  }
+  if (!TakeToken(kMaximumRealTokenLength, token)) return 0.0L;
   // ParseReal's own steps, with the usual token's value returned straight
   // from the registers rather than through an optional in memory.
   PlainDecimal decimal;
@@ -188,13 +187,7 @@ long double PatternFile::ReadReal() {
 
 void PatternFile::SkipReal() {
   std::string_view token;
-  if (size_t start, length; FindShortToken(start, length)) {
-    token = std::string_view(reinterpret_cast<const char*>(buffer_.data()) + start, length);
-    position_ = start + length;
-  } else {
-    if (!PassSeparators()) return;
-    token = TakeRun(kMaximumRealTokenLength);
-  }
+  if (!TakeToken(kMaximumRealTokenLength, token)) return;
   if (!IsReal(token)) Fail(InputError::Kind::Format, token, line_);
 }
 

@@ -85,6 +85,9 @@ class PatternFile {
   // at the next byte.
   std::string_view TakeRun(size_t maximum);
   bool FindShortToken(size_t& start, size_t& length) const;
+  // The next token of at most maximum characters, by the short road where
+  // it can; false when 26 or the end of the file comes first.
+  bool TakeToken(size_t maximum, std::string_view& token);
   void Fail(InputError::Kind kind, std::string_view token, int64_t line);
 
   std::intptr_t file_ = -1;  // a pattern_file_io::Handle
