@@ -130,7 +130,7 @@ std::string_view PatternFile::TakeRun(size_t maximum) {
 // bytes, and whatever the reads do with it, the line count stays. Nothing is
 // taken; anything else is left to the general road, which starts again from
 // the same place.
-bool PatternFile::FindShortToken(size_t& start, size_t& length) const {
+[[gnu::always_inline]] inline bool PatternFile::FindShortToken(size_t& start, size_t& length) const {
   if (count_ - position_ < 2 * kGroup) return false;
   const unsigned char* p = buffer_.data() + position_;
   const __m128i group = LoadGroup(p);
@@ -151,7 +151,7 @@ bool PatternFile::FindShortToken(size_t& start, size_t& length) const {
   return true;
 }
 
-bool PatternFile::TakeToken(size_t maximum, std::string_view& token) {
+[[gnu::always_inline]] inline bool PatternFile::TakeToken(size_t maximum, std::string_view& token) {
   if (size_t start, length; FindShortToken(start, length)) {
     token = std::string_view(reinterpret_cast<const char*>(buffer_.data()) + start, length);
     position_ = start + length;
