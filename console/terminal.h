@@ -1,9 +1,9 @@
 // The narrow interface through which the console reaches the outside world:
 // show these cells and this cursor, beep, wait for the next key event, tell
 // whether a break has arrived, mark the spans in which the program is busy
-// without writing or reading keys, and end the program. The real terminal
-// (posix_terminal.h) and the in-memory terminal for tests (memory_terminal.h)
-// implement it.
+// without writing or reading keys, and end the program. The tty and the
+// Win32 console (terminal/posix, terminal/windows), the screen in memory
+// (offscreen_terminal.h) and the tests' scripted terminal implement it.
 #pragma once
 
 #include <string_view>
