@@ -2,7 +2,11 @@
 #include "nec_output/model_checks.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "nec_output/text.h"
@@ -25,6 +29,43 @@ double PeakOffset(double before, double middle, double after) {
 }
 
 std::string Degrees(double angle) { return Fixed(angle, 2); }
+
+// pow(10, gain / 10) in the extended format, each distinct gain computed
+// once: a table's two decimals repeat few values (4,000 distinct among
+// the 65,160 of a 1-degree sphere), and the power was a sixth of
+// nec2table's time. Open addressing from the gain's bits, probed
+// linearly, filled to three quarters at most; past that the power is
+// computed each time. Either way the same call makes the value.
+class LinearGainMemo {
+ public:
+  long double Of(double gain) {
+    uint64_t key;
+    std::memcpy(&key, &gain, sizeof key);
+    size_t at = static_cast<size_t>((key * 0x9e3779b97f4a7c15u) >> (64 - kBits));
+    for (; used_[at]; at = (at + 1) & (kSize - 1)) {
+      if (entries_[at].Key == key) return entries_[at].Linear;
+    }
+    const long double linear = std::pow(10.0L, static_cast<long double>(gain) / 10.0L);
+    if (count_ < kLimit) {
+      used_[at] = true;
+      entries_[at] = {key, linear};
+      ++count_;
+    }
+    return linear;
+  }
+
+ private:
+  static constexpr int kBits = 14;
+  static constexpr size_t kSize = size_t{1} << kBits;
+  static constexpr int kLimit = 3 << (kBits - 2);
+  struct Entry {
+    uint64_t Key;
+    long double Linear;
+  };
+  std::unique_ptr<Entry[]> entries_ = std::make_unique_for_overwrite<Entry[]>(kSize);
+  std::bitset<kSize> used_;
+  int count_ = 0;
+};
 
 }  // namespace
 
@@ -82,10 +123,11 @@ std::optional<Refusal> CheckBoresight(const Table& table) {
 long double AverageGain(const Table& table) {
   const long double step = table.Step * (kPi / 180.0L);
   long double sum = 0.0L;
+  LinearGainMemo linear;
   for (int s = 0; s < table.Slices(); ++s) {
     const long double weight = std::cos(table.ElevationOf(s) * (kPi / 180.0L));
     for (int a = 0; a < table.Azimuths(); ++a) {
-      const long double g = std::pow(10.0L, static_cast<long double>(table.At(s, a)[2]) / 10.0L);
+      const long double g = linear.Of(table.At(s, a)[2]);
       sum = weight * g + sum;
     }
   }

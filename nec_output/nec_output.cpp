@@ -15,6 +15,9 @@ namespace {
 // blank, the group line ("POWER GAINS"), then THETA PHI and the gain names.
 constexpr size_t kLinesToColumnNames = 5;
 
+// The words of a row that anything reads: theta, phi and the three gains.
+constexpr size_t kRowWords = 5;
+
 bool Has(std::string_view line, std::string_view word) { return line.find(word) != std::string_view::npos; }
 
 bool IsBlankChar(char c) { return static_cast<unsigned char>(c) <= ' '; }
@@ -44,6 +47,19 @@ bool RpCard::AsksForWholeSphere() const {
 bool LineReader::Next() {
   line_.clear();
   cut_ = false;
+  // The usual line lies whole in the buffer and is handed out where it
+  // stands, not copied.
+  if (start_ < end_) {
+    const char* begin = buffer_.data() + start_;
+    const size_t room = std::min(end_ - start_, kLongestLine + 1);
+    if (const char* newline = static_cast<const char*>(std::memchr(begin, '\n', room))) {
+      view_ = std::string_view(begin, static_cast<size_t>(newline - begin));
+      if (!view_.empty() && view_.back() == '\r') view_.remove_suffix(1);
+      start_ += static_cast<size_t>(newline - begin) + 1;
+      ++number_;
+      return true;
+    }
+  }
   bool any = false;
   for (;;) {
     if (start_ == end_) {
@@ -77,6 +93,7 @@ bool LineReader::Next() {
   } else if (!line_.empty() && line_.back() == '\r') {
     line_.pop_back();
   }
+  view_ = line_;
   ++number_;
   return true;
 }
@@ -202,7 +219,8 @@ void OutputScanner::Line(std::string_view text, int64_t number, bool cut) {
       state_ = State::kRows;
       return;
     case State::kRows: {
-      std::vector<std::string_view> tokens = Tokens(text);
+      std::vector<std::string_view>& tokens = rowTokens_;
+      Tokens(text, tokens, kRowWords);
       // After the last pattern of a frequency sweep nec2c echoes the next
       // card at once, with no blank line between.
       bool echo = tokens.size() >= 3 && tokens[0] == "DATA" && tokens[1] == "CARD" && tokens[2] == "No:";

@@ -27,7 +27,7 @@ class LineReader {
   // The next line, without its LF or CR LF; false at the end of the file
   // or on a read error, which Error() then holds.
   bool Next();
-  std::string_view Line() const { return line_; }
+  std::string_view Line() const { return view_; }
   int64_t Number() const { return number_; }
   bool Cut() const { return cut_; }
   const std::string& Error() const { return error_; }
@@ -37,7 +37,8 @@ class LineReader {
   std::vector<char> buffer_ = std::vector<char>(64 * 1024);
   size_t start_ = 0, end_ = 0;
   bool atEnd_ = false;
-  std::string line_;
+  std::string line_;  // a line that crossed the buffer's end
+  std::string_view view_;
   int64_t number_ = 0;
   bool cut_ = false;
   std::string error_;
@@ -86,7 +87,8 @@ class SectionSink {
  public:
   virtual ~SectionSink() = default;
   virtual void Begin(const SectionFacts& facts) = 0;
-  // tokens: the row's words; cut: the line was longer than kLongestLine.
+  // tokens: the row's first five words, all of them when fewer; cut: the
+  // line was longer than kLongestLine.
   virtual void Row(int64_t line, const std::vector<std::string_view>& tokens, bool cut) = 0;
   // endOfFile: the file ended among the section's rows.
   virtual void End(bool endOfFile) = 0;
@@ -117,6 +119,8 @@ class OutputScanner {
   };
   std::vector<PendingLine> pending_, replay_;
   size_t pendingCount_ = 0;
+  // A row's words, their room kept for the next row.
+  std::vector<std::string_view> rowTokens_;
   std::optional<double> frequency_;
   std::optional<double> inputPower_, radiatedPower_;
   bool overGround_ = false;

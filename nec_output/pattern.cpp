@@ -39,17 +39,6 @@ long SmallestGap(std::vector<long> angles) {
   return gap;
 }
 
-// Printing is slow; only a gain near the limits needs to be printed to
-// tell whether its two decimals still fit.
-bool FitsColumn(double gain) {
-  if (std::fabs(gain) < 1e6) return true;
-  if (std::fabs(gain) >= 1e9) return false;
-  double shown = AsShown(gain);
-  return shown >= kSmallestGain && shown <= kLargestGain;
-}
-
-bool AboveHighest(double gain) { return gain > kHighestGain && AsShown(gain) > kHighestGain; }
-
 std::string Line(int64_t line) { return "line " + std::to_string(line); }
 
 // nec2c tells a fault of the deck ("GEOMETRY DATA ERROR--SEGMENT 11 LIES IN
@@ -86,6 +75,8 @@ std::string WholeSphereCard(int degrees) {
 }
 
 }  // namespace
+
+bool AboveHighestGain(const Hundredths& gain) { return !gain.Negative && gain.Magnitude > 10'000; }
 
 PatternChooser::PatternChooser(const ChoiceOptions& options)
     : options_(options),
@@ -152,17 +143,18 @@ void PatternChooser::AddGains(size_t cell, int64_t line, const std::vector<std::
   std::array<double, 3> gains{};
   for (size_t k = 0; k < 3; ++k) {
     std::string_view token = tokens[2 + k];
-    DecimalStatus status = ParseDecimal(token, gains[k]);
+    Hundredths shown;
+    DecimalStatus status = ParseGain(token, shown);
     std::string message;
     const char* advice = kRunAgain;
     if (status == DecimalStatus::kNotANumber) {
       message = Line(line) + ": gain \"" + TerminalPrintable(token) + "\" does not parse";
-    } else if (status == DecimalStatus::kOutOfRange ? token[0] != '-' : AboveHighest(gains[k])) {
+    } else if (AboveHighestGain(shown)) {
       // An overflow's sign is its token's.
       message = Line(line) + ": gain " + TerminalPrintable(token) + " dBi is above " + Fixed(kHighestGain, 0) +
                 " dBi, more than any antenna has";
       advice = kMendModel;
-    } else if (status == DecimalStatus::kOutOfRange || !FitsColumn(gains[k])) {
+    } else if (!FitsGainColumn(shown)) {
       message = Line(line) + ": gain " + TerminalPrintable(token) + " dBi does not fit the table's columns, which hold " +
                 Fixed(kSmallestGain, 2) + " to " + Fixed(kLargestGain, 2) + " dBi";
     }
@@ -170,6 +162,7 @@ void PatternChooser::AddGains(size_t cell, int64_t line, const std::vector<std::
       if (gainFault_.Line == 0) gainFault_ = {line, std::move(message), advice};
       return;
     }
+    gains[k] = shown.Value();
   }
   // A direction given twice keeps its first row.
   if (cells_[cell].Line == 0) {
@@ -285,7 +278,7 @@ Table PatternChooser::MakeTable(long step) const {
   for (long theta = kHalfTurn; theta >= 0; theta -= step) {
     for (long phi = 0; phi < kFullTurn; phi += step) {
       const Cell& cell = cells_[static_cast<size_t>(theta / 100) * kPhis + static_cast<size_t>(phi / 100)];
-      table.Gains.push_back({AsShown(cell.Gains[0]), AsShown(cell.Gains[1]), AsShown(cell.Gains[2])});
+      table.Gains.push_back(cell.Gains);
     }
   }
   return table;

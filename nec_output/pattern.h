@@ -22,6 +22,7 @@
 
 #include "nec_output/nec_output.h"
 #include "nec_output/table.h"
+#include "nec_output/text.h"
 
 namespace velk::nec2table {
 
@@ -52,6 +53,9 @@ constexpr double kFrequencyTolerance = 0.001;
 // would not be.
 constexpr double kHighestGain = 100.0;
 
+// A gain whose two decimals show more than kHighestGain.
+bool AboveHighestGain(const Hundredths& gain);
+
 class PatternChooser : public SectionSink {
  public:
   explicit PatternChooser(const ChoiceOptions& options);
@@ -77,7 +81,7 @@ class PatternChooser : public SectionSink {
 
   struct Cell {
     int64_t Line = 0;  // 0: no row for this direction
-    std::array<double, 3> Gains{};
+    std::array<double, 3> Gains{};  // as the table's two decimals show them
   };
   // The first fault of a kind in the section, by line.
   struct Fault {

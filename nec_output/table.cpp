@@ -2,7 +2,6 @@
 #include "nec_output/table.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "text/escape.h"
@@ -15,13 +14,20 @@ namespace {
 // About as much as a disk takes in one write; the table is never held whole.
 constexpr size_t kPieceSize = 64 * 1024;
 
-}  // namespace
-
-double AsShown(double gain) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", gain);
-  return std::strtod(text, nullptr);
+// "%*d" of a value that is not negative.
+void AppendInteger(int value, int width, std::string& out) {
+  char digits[16];
+  char* first = digits + sizeof digits;
+  do {
+    *--first = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  const int length = static_cast<int>(digits + sizeof digits - first);
+  if (width > length) out.append(static_cast<size_t>(width - length), ' ');
+  out.append(first, static_cast<size_t>(length));
 }
+
+}  // namespace
 
 bool WriteTable(const Table& table, std::string_view inputName,
                 const std::function<bool(std::string_view)>& write) {
@@ -59,12 +65,23 @@ bool WriteTable(const Table& table, std::string_view inputName,
     line(text);
     line("  Azimuth    Vert dBi   Horiz dBi   Total dBi");
     for (int a = 0; a < table.Azimuths(); ++a) {
-      const std::array<double, 3>& g = table.At(slice, a);
-      // The gains were checked against kSmallestGain and kLargestGain, so
-      // each fits its column with a blank to spare.
-      std::snprintf(text, sizeof text, "%9d%*.2f%*.2f%*.2f", a * table.Step, kGainColumnWidth, g[0],
-                    kGainColumnWidth, g[1], kGainColumnWidth, g[2]);
-      line(text);
+      // "%9d" and three "%12.2f" of the gains, written from their
+      // hundredths: printing them was most of the writing's time.
+      AppendInteger(a * table.Step, 9, out);
+      for (const double gain : table.At(slice, a)) {
+        // The gains were checked against kSmallestGain and kLargestGain,
+        // so each fits its column with a blank to spare.
+        const Hundredths shown = ShownHundredths(gain);
+        if (shown.Magnitude <= kLargestHundredths) {
+          AppendHundredths(shown, kGainColumnWidth, out);
+        } else {
+          // Room for the largest double's 309 digits.
+          char wide[400];
+          std::snprintf(wide, sizeof wide, "%*.2f", kGainColumnWidth, gain);
+          out += wide;
+        }
+      }
+      out += "\r\n";
     }
     line("");
     if (!flush(false)) return false;

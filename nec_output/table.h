@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "nec_output/text.h"
+
 namespace velk::nec2table {
 
 // Each gain column is this wide and shows two decimals; a gain is written
@@ -20,6 +22,11 @@ namespace velk::nec2table {
 constexpr int kGainColumnWidth = 12;
 constexpr double kLargestGain = 99999999.99;   // 11 characters
 constexpr double kSmallestGain = -9999999.99;  // 11 characters with the sign
+
+// Whether a gain's two decimals lie within kSmallestGain and kLargestGain.
+inline bool FitsGainColumn(const Hundredths& gain) {
+  return gain.Magnitude <= (gain.Negative ? 999'999'999u : 9'999'999'999u);
+}
 
 struct Table {
   int Step = 0;  // degrees, the same in elevation and azimuth
@@ -38,10 +45,6 @@ struct Table {
   }
   int ElevationOf(int slice) const { return -90 + slice * Step; }
 };
-
-// The value that the table's two decimals show for a gain, as a reader of
-// the table gets it back.
-double AsShown(double gain);
 
 // Hands the table's text to write piece by piece; false as soon as write is.
 bool WriteTable(const Table& table, std::string_view inputName,
