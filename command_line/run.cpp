@@ -203,9 +203,13 @@ int Run(const Options& options, const Sky& sky) {
       report.Name = run.Name;
       report.FrequencyMHz = run.FrequencyMHz;
       // A label names each frequency of a sweep, with the frequency after
-      // it as after the name; the reference of a sweep is its first.
-      if (label != options.Labels.end())
+      // it as after the name; the reference of a sweep is its first. The
+      // user's label wins over a NEC-2 output's own.
+      if (label != options.Labels.end()) {
         report.Label = label->second + (run.Name.rfind(argument, 0) == 0 ? run.Name.substr(argument.size()) : "");
+      } else {
+        report.Label = run.Label;
+      }
       if (options.Reference && argument == *options.Reference && !referenceReport) referenceReport = reports.size();
       for (const std::string& line : run.Warnings) Complain(report.Name, line);
       if (!run.Outcome) {

@@ -100,11 +100,17 @@ std::vector<TableRun> ComputeNecOutput(InputFile& input, const std::string& name
   if (!end.ReadError.empty() || end.Refused) {
     TableRun run;
     run.Name = name;
+    run.Label = end.Comment;
     run.Refusal = end.Refused ? Lines(*end.Refused) : std::vector<std::string>{end.ReadError};
     return {std::move(run)};
   }
-  if (runs.size() > 1)
-    for (TableRun& run : runs) run.Name = FrequencyName(name, run.FrequencyMHz);
+  for (TableRun& run : runs) {
+    run.Label = end.Comment;
+    if (runs.size() > 1) {
+      run.Name = FrequencyName(name, run.FrequencyMHz);
+      if (!run.Label.empty()) run.Label = FrequencyName(run.Label, run.FrequencyMHz);
+    }
+  }
   return runs;
 }
 

@@ -26,6 +26,9 @@ struct PatternChoice {
 struct TableRun {
   std::string Name;  // the argument; "NAME @ 144.300 MHz" for one frequency of a sweep
   std::optional<double> FrequencyMHz;  // of a NEC-2 output's pattern
+  // A NEC-2 output's own name for it, its deck's first CM card with text
+  // ("TEXT @ 144.300 MHz" as in Name); empty when it has none.
+  std::string Label;
   std::vector<std::string> Warnings;  // lines for standard error, the outcome whatever it is
   // The table's outcome; nothing when no table was made, for the reason in
   // Refusal's lines (what is wrong, then what to change).

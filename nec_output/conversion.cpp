@@ -54,6 +54,7 @@ ConversionEnd ConvertEveryPattern(InputFile& input, std::string_view inputName, 
   LineReader lines(input);
   while (lines.Next()) scanner.Line(lines.Line(), lines.Number(), lines.Cut());
   ConversionEnd end;
+  end.Comment = scanner.Comment();
   if (!lines.Error().empty()) {
     end.ReadError = lines.Error();
     return end;

@@ -32,6 +32,7 @@ struct ConvertedTable {
 struct ConversionEnd {
   std::string ReadError;
   std::optional<Refusal> Refused;
+  std::string Comment;  // the deck's first CM card with text, as OutputScanner::Comment
 };
 
 // Reads the output from where input stands. With choice.Frequency the one

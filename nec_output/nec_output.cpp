@@ -33,6 +33,13 @@ std::string_view FirstWord(std::string_view line) {
   return line.substr(start, end - start);
 }
 
+std::string TrimmedBlanks(std::string_view text) {
+  size_t first = 0, last = text.size();
+  while (first < last && IsBlankChar(text[first])) ++first;
+  while (last > first && IsBlankChar(text[last - 1])) --last;
+  return std::string(text.substr(first, last - first));
+}
+
 // Angles compared with what the echo's five digits leave of them.
 bool Near(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b)); }
 
@@ -99,6 +106,17 @@ bool LineReader::Next() {
 }
 
 void OutputScanner::Outside(std::string_view text) {
+  // A comment line is known to be a CM card's once another follows it.
+  if (comments_ == Comments::kIn) {
+    if (text.empty()) {
+      comments_ = Comments::kAfter;
+    } else {
+      if (comment_.empty()) comment_ = TrimmedBlanks(previousComment_);
+      previousComment_.assign(text);
+    }
+  } else if (comments_ == Comments::kBefore && Has(text, "- COMMENTS -")) {
+    comments_ = Comments::kIn;
+  }
   // Only an echo or the environment's line needs its words: most lines of
   // a long output are neither, and splitting each would cost it a vector.
   std::vector<std::string_view> tokens;

@@ -102,6 +102,10 @@ class OutputScanner {
   void Line(std::string_view text, int64_t number, bool cut);
   // At the end of the file: a section still open ends there.
   void Finish();
+  // The deck's first CM card with text, as nec2c echoes the comment cards
+  // below its COMMENTS heading (the CE card's last, then an empty line),
+  // without the blanks at either end; empty when there is none.
+  const std::string& Comment() const { return comment_; }
 
  private:
   enum class State { kOutside, kHeading, kUnits, kRows };
@@ -119,6 +123,9 @@ class OutputScanner {
   };
   std::vector<PendingLine> pending_, replay_;
   size_t pendingCount_ = 0;
+  enum class Comments { kBefore, kIn, kAfter } comments_ = Comments::kBefore;
+  std::string previousComment_;  // the last comment line seen, which may be the CE card's
+  std::string comment_;
   // A row's words, their room kept for the next row.
   std::vector<std::string_view> rowTokens_;
   std::optional<double> frequency_;

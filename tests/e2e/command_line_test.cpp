@@ -1028,10 +1028,15 @@ class NecOutputTest : public CommandLineTest {
   }
 
   RunResult Shell(const std::string& command) { return RunIn(directory_, {"sh", "-c", command}); }
+
+  // The first CM cards of the example decks: the outputs' own labels.
+  const std::string kYagiLabel = "8-element Yagi for 144 MHz (2 m band), free space.";
+  const std::string kDipoleLabel = "Half-wave dipole for 144 MHz, free space.";
 };
 
 // Whatever its name, a NEC-2 output gives in every format what the table
-// nec2table makes of it gives; JSON adds the frequency.
+// nec2table makes of it gives, labelled with its deck's first comment; JSON
+// adds the frequency.
 TEST_F(NecOutputTest, AnOutputReadsAsItsTable) {
   std::filesystem::rename(directory_ / "yagi8.out", directory_ / "yagi.results");
   // The tables' names as long as the outputs', so that columns stay where they are.
@@ -1040,6 +1045,7 @@ TEST_F(NecOutputTest, AnOutputReadsAsItsTable) {
   for (const std::vector<std::string>& format :
        {std::vector<std::string>{}, {"--format", "csv"}, {"--compare", "--at", "0,30,90"}, {"--noise-figure", "1"}}) {
     std::vector<std::string> fromOutput = format, fromTable = format;
+    fromTable.insert(fromTable.end(), {"--label", "yagi.tab.txt=" + kYagiLabel, "--label", "dipole.tab=" + kDipoleLabel});
     for (const char* name : {"yagi.results", "dipole.out"}) fromOutput.push_back(name);
     for (const char* name : {"yagi.tab.txt", "dipole.tab"}) fromTable.push_back(name);
     const RunResult output = Velk(fromOutput), table = Velk(fromTable);
@@ -1054,6 +1060,7 @@ TEST_F(NecOutputTest, AnOutputReadsAsItsTable) {
   nlohmann::json table = nlohmann::json::parse(Velk({"--format", "json", "yagi.tab.txt"}).Out);
   EXPECT_EQ(json[0]["frequency_MHz"], 144.0);
   table[0]["table"] = "yagi.results";
+  table[0]["label"] = kYagiLabel;
   table[0]["frequency_MHz"] = 144.0;
   EXPECT_EQ(json, table);
 }
@@ -1065,8 +1072,9 @@ TEST_F(NecOutputTest, ASweepIsOneResultPerFrequency) {
   std::vector<std::string> tables = {"--format", "csv"};
   for (const char* mhz : frequencies) {
     Table("sweep.out", std::string(mhz) + ".txt", {"--frequency", mhz});
-    tables.push_back(std::string(mhz) + ".txt");
+    tables.insert(tables.end(), {"--label", std::string(mhz) + ".txt=" + kYagiLabel + " @ " + mhz + ".000 MHz"});
   }
+  for (const char* mhz : frequencies) tables.push_back(std::string(mhz) + ".txt");
   const RunResult sweep = Velk({"--format", "csv", "sweep.out"});
   EXPECT_EQ(sweep.Status, 0) << sweep.Err;
   std::string expected = Velk(tables).Out;
@@ -1080,8 +1088,8 @@ TEST_F(NecOutputTest, ASweepIsOneResultPerFrequency) {
   const std::vector<std::string> compare = SplitLf(Velk({"--compare", "sweep.out", "3D.txt"}).Out);
   // The settings' line, the heading, then a line per frequency and table.
   ASSERT_EQ(compare.size(), 6u);
-  EXPECT_EQ(compare[2].rfind("sweep.out @ 143.000 MHz ", 0), 0u) << compare[2];
-  EXPECT_EQ(compare[4].rfind("sweep.out @ 145.000 MHz ", 0), 0u) << compare[4];
+  EXPECT_EQ(compare[2].rfind(kYagiLabel + " @ 143.000 MHz ", 0), 0u) << compare[2];
+  EXPECT_EQ(compare[4].rfind(kYagiLabel + " @ 145.000 MHz ", 0), 0u) << compare[4];
   const nlohmann::json json = nlohmann::json::parse(Velk({"--format", "json", "sweep.out"}).Out);
   ASSERT_EQ(json.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(json[i]["frequency_MHz"], 143.0 + static_cast<double>(i));
@@ -1107,7 +1115,7 @@ TEST_F(NecOutputTest, StepChoosesAmongThePatterns) {
     Table("steps.out", "steps.txt", {"--step", step});
     const RunResult run = Velk({"--step", step, "--format", "csv", "steps.out"});
     EXPECT_EQ(run.Status, 0) << run.Err;
-    std::string expected = Velk({"--format", "csv", "steps.txt"}).Out;
+    std::string expected = Velk({"--format", "csv", "--label", "steps.txt=" + kDipoleLabel, "steps.txt"}).Out;
     for (size_t at; (at = expected.find("steps.txt")) != std::string::npos;) expected.replace(at, 9, "steps.out");
     EXPECT_EQ(run.Out, expected);
   }
@@ -1119,6 +1127,49 @@ TEST_F(NecOutputTest, StepChoosesAmongThePatterns) {
             "velk: steps.out: no pattern over the whole sphere has the step of --step 1; the whole-sphere patterns here "
             "step by 2, 3 degrees\n"
             "velk: steps.out: add an RP card for the whole sphere at that step: RP 0 181 360 1000 0 0 1 1\n");
+}
+
+// A NEC-2 output is labelled with the first CM card of its deck that has
+// text, as nec2c echoes it, without blanks at either end; an output whose
+// deck has none keeps its name. The user's --label wins.
+TEST_F(NecOutputTest, TheDefaultLabelIsTheDecksFirstCommentWithText) {
+  struct Case {
+    const char* Name;
+    const char* Comments;
+    std::string Label;  // empty: the name
+  };
+  const Case cases[] = {
+      {"blanks.out", "CM   Leading blanks and trailing   \nCM second\nCE the end\n", "Leading blanks and trailing"},
+      {"tab.out", "CM\tafter a tab\nCE\n", "after a tab"},
+      {"close.out", "CMNo blank after CM\nCE\n", "No blank after CM"},
+      {"empty-first.out", "CM\nCM   \nCM the third card\nCE\n", "the third card"},
+      {"one.out", "CM one comment\nCE\n", "one comment"},
+      {"end-only.out", "CE only the comment end\n", ""},
+      {"empty.out", "CM\nCE\n", ""},
+  };
+  const std::string dipole = ReadText(directory_ / "dipole.nec");
+  const std::string body = dipole.substr(dipole.find("GW "));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string deck = std::string(c.Name) + ".nec";
+    WriteText(directory_ / deck, c.Comments + body);
+    Nec(deck, c.Name);
+    const std::string shown = c.Label.empty() ? c.Name : c.Label;
+    const RunResult run = Velk({c.Name, "3D.txt"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')), "==> " + shown + " <==");
+    const nlohmann::json json = nlohmann::json::parse(Velk({"--format", "json", c.Name}).Out);
+    EXPECT_EQ(json[0]["table"], c.Name);
+    EXPECT_EQ(json[0].contains("label"), !c.Label.empty());
+    EXPECT_EQ(json[0].value("label", std::string()), c.Label);
+    const RunResult mine = Velk({"--label", std::string(c.Name) + "=mine", c.Name, "3D.txt"});
+    EXPECT_EQ(mine.Out.substr(0, mine.Out.find('\n')), "==> mine <==");
+  }
+  // Of a sweep, the comment names each frequency as the file's name does.
+  const std::vector<std::string> headings = SplitLf(Velk({"sweep.out"}).Out);
+  EXPECT_EQ(headings[0], "==> " + kYagiLabel + " @ 143.000 MHz <==");
+  const RunResult labelled = Velk({"--label", "sweep.out=Mine", "--format", "csv", "sweep.out"});
+  EXPECT_NE(labelled.Out.find("\nsweep.out @ 144.000 MHz,Mine @ 144.000 MHz,0,"), std::string::npos) << labelled.Out;
 }
 
 // nec2c, nec2table and velk in one pipe, or velk reading nec2c's output or a
