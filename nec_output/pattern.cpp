@@ -90,6 +90,13 @@ PatternChooser::PatternChooser(const ChoiceOptions& options, PatternTaker taker)
 
 void PatternChooser::Begin(const SectionFacts& facts) {
   facts_ = facts;
+  // Once a pattern is picked, with no --frequency or --step to choose
+  // another and no taker to hand it to, a later section counts only for
+  // the frequencies a refusal lists: whether it spans the sphere and can
+  // be used, which its directions, card and columns tell. Its gains
+  // cannot change that (a faulty gain makes a usable pattern faulty, which
+  // is still listed), so they are neither read nor kept.
+  skim_ = picked_ && !taker_ && !options_.Frequency && !options_.Step;
   for (size_t cell : filled_) cells_[cell] = Cell{};
   for (long theta : thetas_) thetaSeen_[theta] = false;
   for (long phi : phis_) phiSeen_[phi] = false;
@@ -127,6 +134,8 @@ void PatternChooser::Row(int64_t line, const std::vector<std::string_view>& toke
     phiSeen_[*phi] = true;
     phis_.push_back(*phi);
   }
+  // A section skimmed is read for its directions alone.
+  if (skim_) return;
   // Beyond the sphere: phi 360 and up repeat phi 0, and any other such row
   // keeps the pattern from spanning the sphere at all.
   if (*theta < 0 || *theta > kHalfTurn || *phi < 0 || *phi >= kFullTurn) return;

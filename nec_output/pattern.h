@@ -108,6 +108,7 @@ class PatternChooser : public SectionSink {
 
   // The section being read.
   SectionFacts facts_;
+  bool skim_ = false;  // read for its directions only
   std::vector<Cell> cells_;  // [theta * kPhis + phi], whole degrees
   std::vector<size_t> filled_;  // the cells given a row, in the file's order
   std::vector<bool> thetaSeen_, phiSeen_;  // in hundredths, 0 to 180 and 0 to 360

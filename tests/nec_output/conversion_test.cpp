@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "nec_output/nec_output.h"
+#include "nec_output/pattern.h"
+#include "nec_output/table.h"
+
 #include <string>
 #include <vector>
 
@@ -85,6 +89,67 @@ TEST_F(ConversionTest, ASweepGivesOneTablePerFrequencyAndAFrequencyOne) {
   EXPECT_EQ(none.Refused->Fault,
             "no pattern over the whole sphere is at 146 MHz (within 0.001 MHz); there are patterns at 144, 145 MHz");
   EXPECT_TRUE(tables.empty());
+}
+
+// nec2table's choice without options: the first whole sphere, a later one
+// only counted for its frequency, whatever its gains hold.
+struct Decision {
+  bool Decided = false;
+  std::string Text;  // the table, or the refusal's fault
+};
+
+TEST_F(ConversionTest, APatternAfterTheOneTakenCountsOnlyForItsFrequency) {
+  const std::string banner = "\n  |  NUMERICAL ELECTROMAGNETICS CODE (nec2c) |\n";
+  const std::string end = "\n  TOTAL RUN TIME: 1 msec\n";
+  // A gain of the second pattern that does not parse, or that no column holds.
+  auto damaged = [](double mhz, const std::string& gain) {
+    std::string section = Section(mhz);
+    const std::string row = "   90.00     2.00";
+    const size_t at = section.find(row);
+    section.replace(section.find("-999.99", at), 7, gain);
+    return section;
+  };
+  auto decide = [this](const std::string& output) {
+    InputFile input;
+    EXPECT_TRUE(input.Open(Write("out.txt", output)));
+    PatternChooser chooser(ChoiceOptions{});
+    OutputScanner scanner(chooser);
+    LineReader lines(input);
+    while (lines.Next()) scanner.Line(lines.Line(), lines.Number(), lines.Cut());
+    scanner.Finish();
+    Table table;
+    Refusal refusal;
+    Decision decision;
+    decision.Decided = chooser.Decide(table, refusal);
+    if (decision.Decided) {
+      WriteTable(table, "out", [&decision](std::string_view piece) {
+        decision.Text += piece;
+        return true;
+      });
+    } else {
+      decision.Text = refusal.Fault;
+    }
+    return decision;
+  };
+  const Decision one = decide(banner + Section(144.0) + end);
+  ASSERT_TRUE(one.Decided);
+  for (const char* gain : {"x.yz", "1e400", "-1e400", "123456789.00", "200.00"}) {
+    SCOPED_TRACE(gain);
+    const Decision same = decide(banner + Section(144.0) + damaged(144.0, gain) + end);
+    EXPECT_TRUE(same.Decided);
+    EXPECT_TRUE(same.Text == one.Text);
+    const Decision two = decide(banner + Section(144.0) + damaged(145.0, gain) + end);
+    EXPECT_FALSE(two.Decided);
+    EXPECT_EQ(two.Text, "the output holds patterns over the whole sphere at 2 frequencies: 144, 145 MHz");
+    // Cut short in the second pattern that its RP card asks for: still a
+    // pattern at its frequency.
+    const std::string card =
+        " DATA CARD No:   3 RP   0    91   180  1000  0.00000E+00  0.00000E+00  2.00000E+00  2.00000E+00\n";
+    const std::string cut = card + damaged(145.0, gain);
+    const Decision stopped = decide(banner + Section(144.0) + cut.substr(0, cut.size() / 2));
+    EXPECT_FALSE(stopped.Decided);
+    EXPECT_EQ(stopped.Text, "the output holds patterns over the whole sphere at 2 frequencies: 144, 145 MHz");
+  }
 }
 
 }  // namespace
