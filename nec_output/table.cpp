@@ -14,17 +14,15 @@ namespace {
 // About as much as a disk takes in one write; the table is never held whole.
 constexpr size_t kPieceSize = 64 * 1024;
 
-// "%*d" of a value that is not negative.
-void AppendInteger(int value, int width, std::string& out) {
-  char digits[16];
-  char* first = digits + sizeof digits;
+// "%9d" of an azimuth, 0 to 359, written backwards to end before end.
+char* PutAzimuth(int azimuth, char* end) {
+  char* first = end;
   do {
-    *--first = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  const int length = static_cast<int>(digits + sizeof digits - first);
-  if (width > length) out.append(static_cast<size_t>(width - length), ' ');
-  out.append(first, static_cast<size_t>(length));
+    *--first = static_cast<char>('0' + azimuth % 10);
+    azimuth /= 10;
+  } while (azimuth != 0);
+  while (end - first < 9) *--first = ' ';
+  return first;
 }
 
 }  // namespace
@@ -65,23 +63,33 @@ bool WriteTable(const Table& table, std::string_view inputName,
     line(text);
     line("  Azimuth    Vert dBi   Horiz dBi   Total dBi");
     for (int a = 0; a < table.Azimuths(); ++a) {
-      // "%9d" and three "%12.2f" of the gains, written from their
-      // hundredths: printing them was most of the writing's time.
-      AppendInteger(a * table.Step, 9, out);
-      for (const double gain : table.At(slice, a)) {
+      // "%9d%12.2f%12.2f%12.2f" of the azimuth and the gains, written
+      // backwards from their hundredths: printing them was most of the
+      // writing's time.
+      const std::array<double, 3>& g = table.At(slice, a);
+      char row[9 + 3 * kHundredthsRoom + 2];
+      char* const end = row + sizeof row;
+      char* first = end;
+      *--first = '\n';
+      *--first = '\r';
+      bool plain = true;
+      for (int k = 2; k >= 0 && plain; --k) {
         // The gains were checked against kSmallestGain and kLargestGain,
         // so each fits its column with a blank to spare.
-        const Hundredths shown = ShownHundredths(gain);
-        if (shown.Magnitude <= kLargestHundredths) {
-          AppendHundredths(shown, kGainColumnWidth, out);
-        } else {
-          // Room for the largest double's 309 digits.
-          char wide[400];
-          std::snprintf(wide, sizeof wide, "%*.2f", kGainColumnWidth, gain);
-          out += wide;
-        }
+        const Hundredths shown = ShownHundredths(g[k]);
+        plain = shown.Magnitude <= kLargestHundredths;
+        if (plain) first = PutHundredths(shown, kGainColumnWidth, first);
       }
-      out += "\r\n";
+      if (plain) {
+        first = PutAzimuth(a * table.Step, first);
+        out.append(first, static_cast<size_t>(end - first));
+      } else {
+        // Room for the largest double's 309 digits, three times.
+        char wide[1024];
+        std::snprintf(wide, sizeof wide, "%9d%*.2f%*.2f%*.2f", a * table.Step, kGainColumnWidth, g[0],
+                      kGainColumnWidth, g[1], kGainColumnWidth, g[2]);
+        line(wide);
+      }
     }
     line("");
     if (!flush(false)) return false;

@@ -125,19 +125,45 @@ DecimalStatus ParseGain(std::string_view token, Hundredths& hundredths) {
   return status;
 }
 
-void AppendHundredths(const Hundredths& hundredths, int width, std::string& out) {
-  char digits[32];
-  char* first = digits + sizeof digits;
+char* PutHundredths(const Hundredths& hundredths, int width, char* end) {
+  // Two digits at a time from a table: the writing of a table does this
+  // for every gain.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char* first = end;
   uint64_t rest = hundredths.Magnitude;
-  for (int place = 0; place < 3 || rest != 0; ++place) {
-    if (place == 2) *--first = '.';
-    *--first = static_cast<char>('0' + rest % 10);
-    rest /= 10;
+  const unsigned fraction = static_cast<unsigned>(rest % 100);
+  rest /= 100;
+  first -= 2;
+  std::memcpy(first, kPairs + 2 * fraction, 2);
+  *--first = '.';
+  while (rest >= 100) {
+    first -= 2;
+    std::memcpy(first, kPairs + 2 * (rest % 100), 2);
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    first -= 2;
+    std::memcpy(first, kPairs + 2 * rest, 2);
+  } else {
+    *--first = static_cast<char>('0' + rest);
   }
   if (hundredths.Negative) *--first = '-';
-  const int length = static_cast<int>(digits + sizeof digits - first);
-  if (width > length) out.append(static_cast<size_t>(width - length), ' ');
-  out.append(first, static_cast<size_t>(length));
+  while (end - first < width) *--first = ' ';
+  return first;
+}
+
+void AppendHundredths(const Hundredths& hundredths, int width, std::string& out) {
+  char room[kHundredthsRoom];
+  char* end = room + sizeof room;
+  if (width > kHundredthsRoom) {
+    out.append(static_cast<size_t>(width - kHundredthsRoom), ' ');
+    width = kHundredthsRoom;
+  }
+  const char* first = PutHundredths(hundredths, width, end);
+  out.append(first, static_cast<size_t>(end - first));
 }
 
 std::optional<long> ParseAngle(std::string_view token) {

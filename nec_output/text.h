@@ -69,6 +69,11 @@ DecimalStatus ParseGain(std::string_view token, Hundredths& hundredths);
 // "%*.2f" of the value that hundredths shows, at the end of out; at most
 // kLargestHundredths.
 void AppendHundredths(const Hundredths& hundredths, int width, std::string& out);
+// The same written backwards so that it ends just before end, into room for
+// kHundredthsRoom characters or width, whichever is more; returns where it
+// starts.
+constexpr int kHundredthsRoom = 20;
+char* PutHundredths(const Hundredths& hundredths, int width, char* end);
 
 // "90" for a whole number of degrees, "22.50" otherwise.
 std::string AngleText(long hundredths);
