@@ -15,7 +15,7 @@ PREFIX ?= /usr/local
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := fuzz_tokens fuzz_compute fuzz_line_editor fuzz_write_real
+FUZZ_TARGETS := fuzz_tokens fuzz_compute fuzz_line_editor fuzz_write_real fuzz_hundredths
 
 # The Windows tests run under wine in the build's own prefix; a persistent
 # wine server makes each start of a test program many times faster.
