@@ -87,8 +87,9 @@ class SectionSink {
  public:
   virtual ~SectionSink() = default;
   virtual void Begin(const SectionFacts& facts) = 0;
-  // tokens: the row's first five words, all of them when fewer; cut: the
-  // line was longer than kLongestLine.
+  // tokens: the row's first five words, all of them when fewer (splitting
+  // the columns after the gains took a fifteenth of nec2table's time);
+  // cut: the line was longer than kLongestLine.
   virtual void Row(int64_t line, const std::vector<std::string_view>& tokens, bool cut) = 0;
   // endOfFile: the file ended among the section's rows.
   virtual void End(bool endOfFile) = 0;

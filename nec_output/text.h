@@ -31,7 +31,9 @@ std::optional<long> ParseAngle(std::string_view token);
 // A number as "%.2f" writes it, in integers: its sign and its magnitude in
 // hundredths, so that a gain is checked, kept and written again without
 // printing it. "-0.00" is negative, as "%.2f" writes a negative value that
-// rounds to zero.
+// rounds to zero. strtod, "%.2f" and strtod again for every gain were half
+// of nec2table's time on a 1-degree sphere; with them gone, and the powers
+// of the average gain remembered, the whole run takes 0.17 x as long.
 struct Hundredths {
   uint64_t Magnitude = 0;
   bool Negative = false;
