@@ -8,9 +8,12 @@
 #
 # NEC2TABLE may be any build of it, e.g. an older one to compare with.
 # Figures on a shared machine with 15 processors (medians of alternating
-# runs, several rounds), nec2table against wc -l:
-#   strtod, "%.2f" and a pow for every gain, a vector for every row:  37-46 x
-#   integer hundredths, no allocation per row, a memo of the powers:   7-8 x
+# runs, three rounds), nec2table against wc -l:
+#   strtod, "%.2f" and a pow for every gain, a vector for every row:  36-39 x
+#   integer hundredths, no allocation per row, a memo of the powers:  7.0-7.2 x
+# (this script's own clock, which adds a fork to each run, says 31 x and 7 x).
+# 27 whole spheres in one output (bench/nec2table_memory.sh's), the later
+# ones read for their directions only: 1.42 s before, 0.32 s after.
 # Needs nec2c (scripts/install-deps installs it).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
