@@ -89,6 +89,47 @@ GalacticSky Galaxy(const std::string& text, long double megahertz) {
   return galaxy;
 }
 
+// A disc's diameter in the range of the disc integral.
+long double Diameter(const std::string& option, const std::string& text) {
+  const long double degrees = Real(option, text);
+  if (!(degrees >= kLowestSourceDiameter && degrees <= kHighestSourceDiameter))
+    throw Refusal{option + ": " + text + " degrees is not from " + FormatShortest(kLowestSourceDiameter) + " to " +
+                  FormatShortest(kHighestSourceDiameter)};
+  return degrees;
+}
+
+long double Flux(const std::string& text) {
+  const long double flux = Real("--sun", text);
+  if (!(flux > 0.0L)) throw Refusal{"--sun: " + text + " SFU is not above 0"};
+  return flux;
+}
+
+// SFU, or F1:S1,F2:S2,... with the frequencies rising.
+SunOptions Sun(const std::string& text) {
+  SunOptions sun;
+  if (text.find(':') == std::string::npos) {
+    sun.FluxUnits = Flux(text);
+    return sun;
+  }
+  for (size_t start = 0;;) {
+    const size_t comma = std::min(text.find(',', start), text.size());
+    const std::string pair = text.substr(start, comma - start);
+    const size_t colon = pair.find(':');
+    if (colon == std::string::npos) throw Refusal{"--sun: \"" + pair + "\" is not FREQUENCY:FLUX"};
+    const std::string frequency = pair.substr(0, colon);
+    const long double megahertz = Real("--sun", frequency);
+    if (!(megahertz >= kLowestFrequencyMegahertz && megahertz <= kHighestFrequencyMegahertz))
+      throw Refusal{"--sun: " + frequency + " MHz is not from " + FormatReal(kLowestFrequencyMegahertz, 0, 0) +
+                    " MHz to " + FormatReal(kHighestFrequencyMegahertz / 1000.0L, 0, 0) + " GHz"};
+    if (!sun.Fluxes.empty() && !(megahertz > sun.Fluxes.back().FrequencyMegahertz))
+      throw Refusal{"--sun: the frequencies do not rise at " + frequency + " MHz"};
+    sun.Fluxes.push_back({megahertz, Flux(pair.substr(colon + 1))});
+    if (comma == text.size()) break;
+    start = comma + 1;
+  }
+  return sun;
+}
+
 unsigned Jobs(const std::string& text) {
   const std::optional<int32_t> value = WholeNumber(text);
   if (!value || *value < 1) throw Refusal{"--jobs: \"" + text + "\" is not a whole number of 1 or more"};
@@ -165,6 +206,12 @@ constexpr OptionSpecification kOptions[] = {
     {"--efficiency", true},
     {"--antenna-temperature", true},
     {"--strict", false},
+    {"--sun", true},
+    {"--sun-diameter", true},
+    {"--moon", false},
+    {"--moon-temperature", true},
+    {"--moon-diameter", true},
+    {"--measured-sun", true},
 };
 
 const OptionSpecification* OptionNamed(std::string_view name) {
@@ -329,6 +376,35 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       if (value("--svg").empty()) throw Refusal{"--svg: needs a file name"};
       options.ChartPath = value("--svg");
     }
+    if (has("--sun")) {
+      options.Sun = Sun(value("--sun"));
+      if (has("--sun-diameter")) options.Sun->Diameter = Diameter("--sun-diameter", value("--sun-diameter"));
+      if (options.FrequencyMegahertz) {
+        const std::variant<long double, UsageError> flux = SunFlux(*options.Sun, *options.FrequencyMegahertz);
+        if (const auto* error = std::get_if<UsageError>(&flux)) throw Refusal{error->Message};
+      }
+    } else if (has("--sun-diameter")) {
+      throw Refusal{"--sun-diameter: needs --sun"};
+    }
+    if (has("--moon")) {
+      options.Moon = MoonOptions{};
+      if (has("--moon-temperature"))
+        options.Moon->Temperature = Temperature("--moon-temperature", value("--moon-temperature"));
+      if (has("--moon-diameter")) options.Moon->Diameter = Diameter("--moon-diameter", value("--moon-diameter"));
+    } else if (has("--moon-temperature")) {
+      throw Refusal{"--moon-temperature: needs --moon"};
+    } else if (has("--moon-diameter")) {
+      throw Refusal{"--moon-diameter: needs --moon"};
+    }
+    if (has("--measured-sun")) {
+      if (!has("--sun")) throw Refusal{"--measured-sun: needs --sun"};
+      const std::string& measured = value("--measured-sun");
+      const long double y = Real("--measured-sun", measured);
+      if (!(y > 0.0L && y <= kHighestDecibels))
+        throw Refusal{"--measured-sun: " + measured + " dB is not above 0 and at most " +
+                      FormatReal(kHighestDecibels, 0, 0)};
+      options.MeasuredSunDecibels = y;
+    }
     if (has("--jobs")) options.Jobs = Jobs(value("--jobs"));
     if (has("--step")) options.PatternStep = PatternStep(value("--step"));
     if (std::count(options.Tables.begin(), options.Tables.end(), "-") > 1)
@@ -343,12 +419,33 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     ComparisonOptions(given, options);
     if (computation.Method == Integration::Refined && options.Compare)
       computation.Elevations = WithCompared(computation.Elevations, options.CompareElevations);
+    if (options.Sun) computation.DiscDiameters.push_back(options.Sun->Diameter);
+    if (options.Moon) computation.DiscDiameters.push_back(options.Moon->Diameter);
     return options;
   } catch (const Refusal& refusal) {
     return UsageError{refusal.Message};
   } catch (const ComputationRefusal& refusal) {
     return UsageError{refusal.Message};
   }
+}
+
+std::optional<long double> ResultFrequency(const Options& options, const std::optional<double>& patternFrequency) {
+  if (options.FrequencyMegahertz) return options.FrequencyMegahertz;
+  if (patternFrequency) return static_cast<long double>(*patternFrequency);
+  return std::nullopt;
+}
+
+std::optional<std::string> FrequencyDependentOption(const Options& options) {
+  if (options.Sun) return std::string("--sun");
+  return std::nullopt;
+}
+
+std::variant<long double, UsageError> SunFlux(const SunOptions& sun, long double frequencyMegahertz) {
+  if (sun.FluxUnits) return *sun.FluxUnits;
+  if (const std::optional<long double> flux = InterpolatedFlux(sun.Fluxes, frequencyMegahertz)) return *flux;
+  return UsageError{"--sun: " + FormatShortest(frequencyMegahertz) + " MHz is outside the fluxes' " +
+                    FormatShortest(sun.Fluxes.front().FrequencyMegahertz) + " to " +
+                    FormatShortest(sun.Fluxes.back().FrequencyMegahertz) + " MHz"};
 }
 
 std::variant<Sky, UsageError> MakeSky(const SkyOptions& options) {

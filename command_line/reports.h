@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/results.h"
+#include "analysis/source_noise.h"
 #include "analysis/table_results.h"
 #include "analysis/system_temperature.h"
 #include "sky/sky.h"
@@ -33,6 +34,24 @@ struct TableReport {
   std::optional<std::vector<ReferenceDifference>> VsReference;  // --reference, one per row of Values
   bool IsReference = false;  // the design the others are compared with
   std::vector<std::string> Warnings;   // of a table computed, as standard error has them
+  // The Sun's disc as this result has it: its flux at the result's
+  // frequency and the brightness that makes; the Moon's.
+  struct SunDisc {
+    long double FluxUnits;
+    long double FrequencyMegahertz;
+    long double Diameter;     // degrees
+    long double Temperature;  // K
+  };
+  struct MoonDisc {
+    long double Diameter;
+    long double Temperature;
+  };
+  std::optional<SunDisc> Sun;
+  std::optional<MoonDisc> Moon;
+  // One per row of Values, where the source is asked for.
+  std::optional<std::vector<SourceNoise>> SunNoise;
+  std::optional<std::vector<SourceNoise>> MoonNoise;
+  std::optional<std::vector<MeasuredSunNoise>> MeasuredSun;
 };
 
 // The reports of the computed tables, in their order: the refused ones are
@@ -47,6 +66,7 @@ struct RunSettings {
   std::optional<ReceiverChain> Chain;            // none without the receiver options
   std::optional<long double> FrequencyMegahertz;  // where the run has one
   Integration Method = Integration::Screen;
+  std::string Sources;  // the Sun's and the Moon's words, where they are asked for
 };
 
 // The settings in one line of words: the sky and its values, the earth, the
