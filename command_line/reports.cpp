@@ -493,7 +493,6 @@ std::string SettingsInWords(const Sky& sky, const RunSettings& settings) {
     words += "no receiver";
   }
   words += std::string("; integration: ") + NameOf(settings.Method);
-  if (!settings.Sources.empty()) words += "; " + settings.Sources;
   if (settings.FrequencyMegahertz) words += "; frequency " + FormatReal(*settings.FrequencyMegahertz, 0, 3) + " MHz";
   return words;
 }

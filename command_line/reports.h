@@ -66,7 +66,6 @@ struct RunSettings {
   std::optional<ReceiverChain> Chain;            // none without the receiver options
   std::optional<long double> FrequencyMegahertz;  // where the run has one
   Integration Method = Integration::Screen;
-  std::string Sources;  // the Sun's and the Moon's words, where they are asked for
 };
 
 // The settings in one line of words: the sky and its values, the earth, the

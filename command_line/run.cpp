@@ -89,15 +89,20 @@ std::string SourcesInWords(const Options& options) {
 // The settings as every output names them.
 RunSettings SettingsOf(const Options& options) {
   RunSettings settings;
-  settings.Sources = SourcesInWords(options);
   if (options.System) settings.Chain = ChainOf(options);
   settings.FrequencyMegahertz = options.FrequencyMegahertz;
   settings.Method = options.Computation.Method;
   return settings;
 }
 
+// The settings' words, and after them the sources' where the run has them.
+std::string SettingsWords(const Options& options, const Sky& sky) {
+  const std::string sources = SourcesInWords(options);
+  return SettingsInWords(sky, SettingsOf(options)) + (sources.empty() ? "" : "; " + sources);
+}
+
 std::string Output(const Options& options, const Sky& sky, const std::vector<TableReport>& reports) {
-  const std::string settings = SettingsInWords(sky, SettingsOf(options));
+  const std::string settings = SettingsWords(options, sky);
   if (options.Compare && options.ByElevation && options.Format != OutputFormat::Json) {
     return options.Format == OutputFormat::Csv
                ? ByElevationCsv(reports, options.CompareElevations, options.Show)
@@ -372,7 +377,7 @@ int Run(const Options& options, const Sky& sky) {
     }
     // A run that computed no table leaves the chart that was there.
     if (!series.empty()) {
-      const std::string chart = SvgChart(series, options.System, SettingsInWords(sky, SettingsOf(options)));
+      const std::string chart = SvgChart(series, options.System, SettingsWords(options, sky));
       if (chartToOutput) {
         if (!WriteStandardOutput(chart)) return 1;
       } else if (const OutputRefusal refusal =
