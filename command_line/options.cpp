@@ -59,6 +59,13 @@ std::optional<int32_t> WholeNumber(const std::string& text) {
   return ParseInteger(text);
 }
 
+// The galaxy's sky at its frequency above the temperatures' range.
+std::optional<std::string> GalaxyOutOfRange(const GalacticSky& galaxy) {
+  if (AcceptableTemperature(galaxy.Temperature())) return std::nullopt;
+  return "--sky-408: the sky at " + FormatShortest(galaxy.FrequencyMegahertz) + " MHz is not below " +
+         FormatReal(kHighestTemperature, 0, 0) + " K";
+}
+
 long double Frequency(const std::string& text) {
   const long double megahertz = Real("--frequency", text);
   if (!(megahertz >= kLowestFrequencyMegahertz && megahertz <= kHighestFrequencyMegahertz))
@@ -68,7 +75,8 @@ long double Frequency(const std::string& text) {
 }
 
 // T408[,INDEX]: the galaxy's part must be above nothing, and its sky at the
-// frequency within the temperatures' range.
+// frequency within the temperatures' range; without a frequency (0), at each
+// result's when its sky is made.
 GalacticSky Galaxy(const std::string& text, long double megahertz) {
   const size_t comma = text.find(',');
   const std::string temperature = text.substr(0, comma);
@@ -83,9 +91,8 @@ GalacticSky Galaxy(const std::string& text, long double megahertz) {
       throw Refusal{"--sky-408: the index " + index + " is not from " + FormatShortest(kLowestSpectralIndex) + " to " +
                     FormatShortest(kHighestSpectralIndex)};
   }
-  if (!AcceptableTemperature(galaxy.Temperature()))
-    throw Refusal{"--sky-408: the sky at " + FormatShortest(megahertz) + " MHz is not below " +
-                  FormatReal(kHighestTemperature, 0, 0) + " K"};
+  if (megahertz > 0.0L)
+    if (std::optional<std::string> why = GalaxyOutOfRange(galaxy)) throw Refusal{*why};
   return galaxy;
 }
 
@@ -333,8 +340,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (has("--sky-408")) {
       if (has("--sky")) throw Refusal{"--sky-408: cannot be given with --sky"};
       if (has("--sky-profile")) throw Refusal{"--sky-408: cannot be given with --sky-profile"};
-      if (!options.FrequencyMegahertz) throw Refusal{"--sky-408: needs --frequency"};
-      options.Sky.Galaxy = Galaxy(value("--sky-408"), *options.FrequencyMegahertz);
+      options.Sky.Galaxy = Galaxy(value("--sky-408"), options.FrequencyMegahertz.value_or(0.0L));
     }
     if (has("--sky-profile")) {
       // The profile holds the ground as well as the sky.
@@ -436,6 +442,7 @@ std::optional<long double> ResultFrequency(const Options& options, const std::op
 }
 
 std::optional<std::string> FrequencyDependentOption(const Options& options) {
+  if (options.Sky.Galaxy) return std::string("--sky-408");
   if (options.Sun) return std::string("--sun");
   return std::nullopt;
 }
@@ -446,6 +453,17 @@ std::variant<long double, UsageError> SunFlux(const SunOptions& sun, long double
   return UsageError{"--sun: " + FormatShortest(frequencyMegahertz) + " MHz is outside the fluxes' " +
                     FormatShortest(sun.Fluxes.front().FrequencyMegahertz) + " to " +
                     FormatShortest(sun.Fluxes.back().FrequencyMegahertz) + " MHz"};
+}
+
+bool SkyOfEachResult(const Options& options) { return options.Sky.Galaxy && !options.FrequencyMegahertz; }
+
+std::variant<Sky, UsageError> MakeSky(const SkyOptions& options, long double frequencyMegahertz) {
+  SkyOptions at = options;
+  if (at.Galaxy) {
+    at.Galaxy->FrequencyMegahertz = frequencyMegahertz;
+    if (std::optional<std::string> why = GalaxyOutOfRange(*at.Galaxy)) return UsageError{*why};
+  }
+  return MakeSky(at);
 }
 
 std::variant<Sky, UsageError> MakeSky(const SkyOptions& options) {

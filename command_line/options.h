@@ -27,7 +27,9 @@ struct SkyOptions {
   std::optional<std::string> ProfilePath;        // --sky-profile, in place of the uniform sky and earth
   std::optional<long double> ZenithTemperature;  // --atmosphere, over the --earth
   std::optional<long double> BackgroundTemperature;  // --background, behind the atmosphere
-  std::optional<GalacticSky> Galaxy;  // --sky-408 at --frequency, in place of --sky or the background
+  // --sky-408 at --frequency, in place of --sky or the background; without
+  // --frequency at each result's (FrequencyMegahertz 0 until then).
+  std::optional<GalacticSky> Galaxy;
 
   bool operator==(const SkyOptions&) const = default;
 };
@@ -111,6 +113,14 @@ std::optional<std::string> FrequencyDependentOption(const Options& options);
 // The Sun's flux at the frequency, or the usage error of a frequency outside
 // the fluxes given.
 std::variant<long double, UsageError> SunFlux(const SunOptions& sun, long double frequencyMegahertz);
+
+// Whether each result has a sky of its own: one that depends on the
+// frequency, without --frequency, is made at each NEC-2 pattern's.
+bool SkyOfEachResult(const Options& options);
+
+// The sky the options ask for at the frequency of a result, or why that
+// frequency cannot have it.
+std::variant<Sky, UsageError> MakeSky(const SkyOptions& options, long double frequencyMegahertz);
 
 // The help text: usage, the options, the formula of every model; at most
 // 40 lines of 80 columns.

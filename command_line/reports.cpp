@@ -307,6 +307,15 @@ struct DescribeSky {
            FormatShortest(galaxy.FrequencyMegahertz) + " MHz with the index " + FormatShortest(galaxy.SpectralIndex) +
            ", " + FormatReal(galaxy.Temperature(), 0, 1) + " K";
   }
+
+ public:
+  // "20 K at 408 MHz scaled to each result's frequency with the index 2.55".
+  static std::string ScaledToEach(const GalacticSky& galaxy) {
+    return FormatShortest(galaxy.Temperature408) + " K at 408 MHz scaled to each result's frequency with the index " +
+           FormatShortest(galaxy.SpectralIndex);
+  }
+
+ private:
   static void GalaxyFields(JsonWriter& json, const GalacticSky& galaxy) {
     json.Key("sky_408_K");
     json.Number(galaxy.Temperature408);
@@ -484,8 +493,21 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
+std::string EachFrequencySkyWords(const GalacticSky& galaxy, const std::optional<long double>& zenithTemperature,
+                                  long double earthTemperature) {
+  const std::string earth = ", over an earth of " + FormatReal(earthTemperature, 0, 1) + " K";
+  const std::string scaled = "the sky of " + DescribeSky::ScaledToEach(galaxy);
+  if (!zenithTemperature) return scaled + earth;
+  return "an atmosphere of zenith brightness " + FormatReal(*zenithTemperature, 0, 3) + " K in front of " + scaled +
+         earth;
+}
+
 std::string SettingsInWords(const Sky& sky, const RunSettings& settings) {
-  std::string words = Describe(sky).Words + "; ";
+  return SettingsInWords(Describe(sky).Words, settings);
+}
+
+std::string SettingsInWords(const std::string& skyWords, const RunSettings& settings) {
+  std::string words = skyWords + "; ";
   if (settings.Chain) {
     words += "receiver " + FormatReal(settings.Chain->ReceiverTemperature, 0, 1) + " K, line loss " +
              FormatShortest(settings.Chain->LineLossDecibels) + " dB";
@@ -559,7 +581,7 @@ std::string SourceLines(const TableReport& report) {
 
 std::string TextBlock(const TableReport& report, const Sky& sky) {
   const TableResults& values = *report.Values;
-  std::string text = Describe(sky).TextLine + IntegrationLine(values);
+  std::string text = Describe(report.OwnSky ? *report.OwnSky : sky).TextLine + IntegrationLine(values);
   OffscreenTerminal terminal;
   Console console(terminal);
   ReportResults(console, ScreenRecord(values));
@@ -689,7 +711,11 @@ std::string Json(const std::vector<TableReport>& reports, const Sky& sky, const 
       json.EndObject();
       continue;
     }
-    described.JsonFields(json);
+    if (report.OwnSky) {
+      Describe(*report.OwnSky).JsonFields(json);
+    } else {
+      described.JsonFields(json);
+    }
     if (chain) {
       number("receiver_K", chain->ReceiverTemperature);
       number("line_loss_dB", chain->LineLossDecibels);

@@ -98,7 +98,13 @@ RunSettings SettingsOf(const Options& options) {
 // The settings' words, and after them the sources' where the run has them.
 std::string SettingsWords(const Options& options, const Sky& sky) {
   const std::string sources = SourcesInWords(options);
-  return SettingsInWords(sky, SettingsOf(options)) + (sources.empty() ? "" : "; " + sources);
+  const std::string words =
+      SkyOfEachResult(options)
+          ? SettingsInWords(EachFrequencySkyWords(*options.Sky.Galaxy, options.Sky.ZenithTemperature,
+                                                  options.Sky.Uniform.EarthTemperature),
+                            SettingsOf(options))
+          : SettingsInWords(sky, SettingsOf(options));
+  return words + (sources.empty() ? "" : "; " + sources);
 }
 
 std::string Output(const Options& options, const Sky& sky, const std::vector<TableReport>& reports) {
@@ -299,9 +305,24 @@ int Run(const Options& options, const Sky& sky) {
     PatternChoice choice;
     if (options.FrequencyMegahertz) choice.FrequencyMHz = static_cast<double>(*options.FrequencyMegahertz);
     choice.Step = options.PatternStep;
+    SkyAtFrequency skyAt;
+    if (SkyOfEachResult(options)) {
+      skyAt = [&options](double megahertz) -> std::variant<Sky, std::string> {
+        std::variant<Sky, UsageError> made = MakeSky(options.Sky, static_cast<long double>(megahertz));
+        if (const UsageError* error = std::get_if<UsageError>(&made)) return error->Message;
+        return std::move(std::get<Sky>(made));
+      };
+    }
     outcomes = ComputeTables(options.Tables, sky, choice, options.Computation, options.Jobs,
-                             [&progress](size_t done) { progress.Show(done); });
+                             [&progress](size_t done) { progress.Show(done); }, skyAt);
   }
+  // Standard input's plain table, told only once it was read.
+  for (const std::vector<TableRun>& runs : outcomes)
+    for (const TableRun& run : runs)
+      if (run.NeedsFrequency) {
+        ComplainOfUsage(UsageError{*FrequencyDependentOption(options) + ": needs --frequency"});
+        return 2;
+      }
 
   const ReceiverChain chain = ChainOf(options);
   std::vector<TableReport> reports;
@@ -314,6 +335,7 @@ int Run(const Options& options, const Sky& sky) {
       TableReport report;
       report.Name = run.Name;
       report.FrequencyMHz = run.FrequencyMHz;
+      if (run.OwnSky) report.OwnSky.emplace(std::move(*run.OwnSky));
       // A label names each frequency of a sweep, with the frequency after
       // it as after the name; the reference of a sweep is its first.
       if (label != options.Labels.end())
@@ -407,7 +429,9 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   // be had: that is the run's failure, not a fault of the command line.
   std::optional<std::variant<Sky, UsageError>> sky;
   try {
-    sky = MakeSky(options.Sky);
+    // A sky made at each result's frequency has none for the run: the
+    // uniform one stands in, never computed with nor described.
+    sky = SkyOfEachResult(options) ? Sky(options.Sky.Uniform) : MakeSky(options.Sky);
   } catch (const std::bad_alloc&) {
     Complain("--sky-profile: " + options.Sky.ProfilePath.value_or(""), "not enough memory");
     return 1;
