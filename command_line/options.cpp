@@ -520,7 +520,11 @@ or NEC-2 output (- reads stdin), for antenna elevations 0, 5, ..., 90 degrees.
   --line-loss DB      feed-line loss between antenna and receiver
   --svg FILE          also draw total temperature and G/T as an SVG chart
   --jobs N            tables computed side by side (default: processors)
-  --frequency MHZ     for --sky-408; of a NEC-2 sweep, the pattern (--step N)
+  --frequency MHZ     for --sky-408, --sun (else a NEC-2 result's); a sweep's
+                      pattern (--step N)
+  --sun SFU           Sun's flux, or F:S,... (MHz:SFU, log-log); --sun-diameter
+                      DEG (0.5); --measured-sun DB: the G/T a measured Y gives
+  --moon              --moon-temperature K (210), --moon-diameter DEG (0.52)
   --help, --version   values as --sky 50 or --sky=50 ("--svg=" is empty)
 
 pattern = int G T dOmega / int G dOmega, loss = (1 - E) Tphys, total =
@@ -529,6 +533,8 @@ Tsys = total + (L - 1) 290 K + L Trx, L = 10^(line-loss/10), Trx = 290 K
   (10^(NF/10) - 1); system G/T = 10 log10(maximum gain / Tsys) in dB/K
 Atmosphere: T(el) = Tm (1 - exp(-tau m)) + TB exp(-tau m), Tm = 275 K, tau =
   ln((Tm - TB)/(Tm - TZ)), m = sqrt((a sin el)^2 + 2a + 1) - a sin el, a = R/H
+Sun, Moon: dT = int G (Tsrc - Tsky) dOmega / 4 pi, Y = 10 log10(1 + dT / Tsys),
+  Tsun = S lambda^2 / (2 k Omega); see velk(1) for G/T from --measured-sun
 Exit status: 0 every table computed, 1 any refused, 2 a usage error.
 )";
 }
