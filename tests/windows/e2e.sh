@@ -248,10 +248,13 @@ else
 fi
 # The skies that vary with the frequency and the elevation give the Linux
 # build's bytes: an atmosphere over a round earth in front of the galaxy
-# scaled from 408 MHz, in JSON, and a profile with a step at the horizon.
+# scaled from 408 MHz, in JSON, and a profile with a step at the horizon;
+# the Sun's and the Moon's noise over their discs, and the measured sun's G/T.
 cp "$source_dir/examples/reflecting-ground.profile" "$work/step.profile" 2>/dev/null ||
   printf -- '-90 290\n0 290\n0 150\n90 8\n' > "$work/step.profile"
-for sky in "--format json --sky-408 20,2.6 --frequency 144 --atmosphere 270 --earth 290" "--sky-profile step.profile"; do
+for sky in "--format json --sky-408 20,2.6 --frequency 144 --atmosphere 270 --earth 290" "--sky-profile step.profile" \
+  "--format json --sun 100:30,245:42,410:55 --frequency 144 --moon --measured-sun 6 --atmosphere 8 --noise-figure 0.5" \
+  "--sun 42 --sun-diameter 2 --frequency 144 --moon --integration refined --elevations 0:90:7.5"; do
   read -ra sky_arguments <<< "$sky"
   (cd "$work" && "$wine" "$velk_exe" "${sky_arguments[@]}" 3D.txt > "$work/windows.sky" 2> /dev/null < /dev/null) || true
   (cd "$work" && "$velk_linux" "${sky_arguments[@]}" 3D.txt > "$work/linux.sky" 2> /dev/null < /dev/null) || true
