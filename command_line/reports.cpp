@@ -37,7 +37,7 @@ constexpr ResultsField kReferenceDifferenceField{0, 9, 2, " dB"};
 
 // The sources' values, rounded as the screen rounds temperatures and
 // decibels.
-constexpr ResultsField kDeltaField{0, 9, 1, " K"};
+constexpr ResultsField kDeltaField{0, 9, 2, " K"};
 constexpr ResultsField kDecibelField{0, 9, 2, " dB"};
 constexpr ResultsField kFillingField{0, 9, 3, ""};
 constexpr ResultsField kSystemTemperatureField{0, 9, 1, " K"};
