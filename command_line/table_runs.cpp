@@ -120,6 +120,14 @@ std::vector<TableRun> ComputeNecOutput(InputFile& input, const std::string& name
   return runs;
 }
 
+// A plain table where each result's sky needs its own frequency.
+std::vector<TableRun> NeedsFrequency(const std::string& name) {
+  TableRun run;
+  run.Name = name;
+  run.NeedsFrequency = true;
+  return {std::move(run)};
+}
+
 // Standard input on a terminal would wait for typing.
 constexpr const char* kTerminalInput =
     "standard input is a terminal; pipe a table or a NEC-2 output into velk (nec2c -i DECK -o /dev/stdout | "
@@ -129,14 +137,6 @@ constexpr const char* kTerminalInput =
 // table, whose lines may end in CR LF, LF or CR. A named table is read by
 // the reader straight from its file; standard input, which cannot be read
 // twice, is taken whole first.
-// A plain table where each result's sky needs its own frequency.
-std::vector<TableRun> NeedsFrequency(const std::string& name) {
-  TableRun run;
-  run.Name = name;
-  run.NeedsFrequency = true;
-  return {std::move(run)};
-}
-
 std::vector<TableRun> ComputeInput(const std::string& name, const Sky& sky, const PatternChoice& choice,
                                    const ComputeRequest& request, ReadingProgress& progress, unsigned workers,
                                    const SkyAtFrequency& skyAt) {

@@ -330,7 +330,7 @@ sed 's/^FR 0 1 0 0 144.0 0/FR 0 3 0 0 143.0 1.0/' "$source_dir/examples/yagi8.ne
 (cd "$work" && nec2c -i "$source_dir/examples/yagi8.nec" -o yagi8.out > /dev/null && nec2c -i sweep.nec -o sweep.out > /dev/null) ||
   fail "nec2c did not run (scripts/install-deps installs it)"
 for case in "- < 3D.txt" "- < lf.txt" "--format csv yagi8.out" "--format json sweep.out" "--compare - < sweep.out" \
-  "--frequency 144 --format csv sweep.out"; do
+  "--frequency 144 --format csv sweep.out" "--sky-408 20 --sun 100:30,245:42 --moon --format json sweep.out"; do
   (cd "$work" && eval "'$wine' '$velk_exe' $case" > "$work/windows.out" 2> /dev/null) || true
   (cd "$work" && eval "'$velk_linux' $case" > "$work/linux.out" 2> /dev/null) || true
   if cmp -s "$work/windows.out" "$work/linux.out" && [ -s "$work/linux.out" ]; then
