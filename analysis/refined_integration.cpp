@@ -669,6 +669,7 @@ long double UniformTemperature(const SkyAndEarth& split, long double sky, long d
 // 0.13 ms, less than one more antenna elevation of the integral (0.2 to
 // 0.4 ms; bench/refined_bench).
 long double DiscGainIntegral(const GainGrid& grid, long double radius) {
+  if (grid.Step() <= 0) return kNotANumber;  // no grid: no pattern to integrate
   const long double r = std::clamp(radius, 0.0L, 10.0L) * kRadiansPerDegree;
   const int radialPieces = std::max(1, static_cast<int>(std::ceil(2.0L * r / (grid.Step() * kRadiansPerDegree))));
   const int angularPieces = 2 * radialPieces;  // per quarter
