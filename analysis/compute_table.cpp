@@ -6,6 +6,7 @@
 #include "analysis/gain_grid.h"
 #include "analysis/refined_integration.h"
 #include "analysis/slice_pipeline.h"
+#include "analysis/source_noise.h"
 #include "analysis/table_header.h"
 #include "elementary/decibels.h"
 #include "elementary/default_environment.h"
@@ -34,15 +35,20 @@ constexpr long double kEfficiencyMargin = 0.99L;
 // under the uniform sky, against the same build without it (medians of
 // alternating runs on a shared machine of 15 processors): 0.88 x with the
 // machine's load about its processor count, 0.88-0.98 x at twice that.
+// With a grid, the samples are kept on it beside the integration.
 TableOutcome IntegrateOpenTable(TokenFile& file, SliceIntegration& integration, ReadingProgress& progress,
-                                unsigned workers) {
+                                unsigned workers, GainGrid* grid) {
   PatternSums sums;
   ResetSums(sums);
+  std::optional<GainGridBeside> beside;
+  if (grid) beside.emplace(integration);
+  SliceIntegration& kept = beside ? static_cast<SliceIntegration&>(*beside) : integration;
   std::optional<SlicePipeline> pipeline;
-  if (workers > 1) pipeline.emplace(integration);
-  SliceIntegration& used = pipeline ? *pipeline : integration;
+  if (workers > 1) pipeline.emplace(kept);
+  SliceIntegration& used = pipeline ? *pipeline : kept;
   if (std::optional<TableError> fault = ReadFarFieldTable(file, sums, used, progress)) return *fault;
   used.Finish(sums);
+  if (grid) *grid = beside->Grid();
   std::variant<Results, TableError> results = ComputeResults(sums);
   if (auto* error = std::get_if<TableError>(&results)) return *error;
   return std::get<Results>(results);
@@ -56,19 +62,20 @@ struct IntegrateForSky {
   TokenFile& File;
   ReadingProgress& Progress;
   unsigned Workers;
+  GainGrid* Grid = nullptr;
 
   TableOutcome operator()(const UniformSky& uniform) const {
     UniformIntegration integration(uniform.SkyTemperature, uniform.EarthTemperature);
-    return IntegrateOpenTable(File, integration, Progress, Workers);
+    return IntegrateOpenTable(File, integration, Progress, Workers, Grid);
   }
   TableOutcome operator()(const GalacticUniformSky& galactic) const { return (*this)(galactic.Uniform); }
   TableOutcome operator()(const ProfileSky& profile) const {
     BrightnessIntegration integration(profile.Profile, Workers);
-    return IntegrateOpenTable(File, integration, Progress, Workers);
+    return IntegrateOpenTable(File, integration, Progress, Workers, Grid);
   }
   TableOutcome operator()(const Atmosphere& atmosphere) const {
     BrightnessIntegration integration(atmosphere, Workers);
-    return IntegrateOpenTable(File, integration, Progress, Workers);
+    return IntegrateOpenTable(File, integration, Progress, Workers, Grid);
   }
 };
 
@@ -107,6 +114,15 @@ std::optional<TableError> EfficiencyOf(const std::optional<long double>& header,
   return std::nullopt;
 }
 
+// The sources' discs integrated over the interpolated pattern, and the sky
+// where a source stands at each row's elevation.
+void AddSources(TableResults& table, const GainGrid& grid, const Sky& sky, const ComputeRequest& request) {
+  if (request.DiscDiameters.empty()) return;
+  for (const long double diameter : request.DiscDiameters)
+    table.DiscGains.push_back(DiscGainIntegral(grid, diameter / 2.0L));
+  for (const ElevationRow& row : table.Rows) table.SourceSky.push_back(SkyWhereSourceStands(sky, row.Elevation));
+}
+
 TableResultsOutcome RefinedTable(TokenFile& file, const std::optional<long double>& header, const Sky& sky,
                                  const ComputeRequest& request, ReadingProgress& progress) {
   PatternSums sums;
@@ -140,36 +156,18 @@ TableResultsOutcome RefinedTable(TokenFile& file, const std::optional<long doubl
   table.AverageGainAboveOne = table.AverageGain - table.AverageGainError > 1.0L;
   table.AverageGainBelowEfficiency = request.Source != EfficiencySource::AverageGain &&
                                      table.AverageGain + table.AverageGainError < table.Efficiency * kEfficiencyMargin;
+  AddSources(table, collector.Grid(), sky, request);
   return table;
 }
 
 }  // namespace
 
-TableOutcome ComputeTableFile(std::string_view fileName, const Sky& sky, ReadingProgress& progress,
-                              LineEnds lineEnds, unsigned workers) {
-  TokenFile file;
-  if (OpenStatus status = file.Open(fileName, lineEnds); !status) return CannotOpen(std::move(status));
-  const DefaultFloatingPointEnvironment environment;
-  TableOutcome outcome = std::visit(IntegrateForSky{file, progress, workers}, sky.Model());
-  file.Close();
-  return outcome;
-}
-
-TableOutcome ComputeTableText(std::string text, const Sky& sky, ReadingProgress& progress, LineEnds lineEnds,
-                              unsigned workers) {
-  TokenFile file;
-  file.OpenText(std::move(text), lineEnds);
-  const DefaultFloatingPointEnvironment environment;
-  TableOutcome outcome = std::visit(IntegrateForSky{file, progress, workers}, sky.Model());
-  file.Close();
-  return outcome;
-}
-
 namespace {
 
-// The screen's results taken to the request's efficiency.
+// The screen's results taken to the request's efficiency, with the sources
+// over the grid read beside them.
 TableResultsOutcome FromScreen(const TableOutcome& outcome, const std::optional<long double>& header,
-                               const ComputeRequest& request) {
+                               const ComputeRequest& request, const GainGrid& grid, const Sky& sky) {
   if (const TableError* error = std::get_if<TableError>(&outcome)) return *error;
   const Results& results = std::get<Results>(outcome);
   long double efficiency = 0.0L;
@@ -177,17 +175,53 @@ TableResultsOutcome FromScreen(const TableOutcome& outcome, const std::optional<
   ComputeRequest made = request;
   if (request.Source == EfficiencySource::Table) made.Efficiency = efficiency;
   const DefaultFloatingPointEnvironment environment;
-  return FromScreenResults(results, made);
+  TableResults table = FromScreenResults(results, made);
+  AddSources(table, grid, sky, request);
+  return table;
+}
+
+// The screen's Compute, the grid kept beside it where a source is asked for.
+TableOutcome ScreenFile(std::string_view fileName, const Sky& sky, ReadingProgress& progress, LineEnds lineEnds,
+                        unsigned workers, GainGrid* grid) {
+  TokenFile file;
+  if (OpenStatus status = file.Open(fileName, lineEnds); !status) return CannotOpen(std::move(status));
+  const DefaultFloatingPointEnvironment environment;
+  TableOutcome outcome = std::visit(IntegrateForSky{file, progress, workers, grid}, sky.Model());
+  file.Close();
+  return outcome;
+}
+
+TableOutcome ScreenText(std::string text, const Sky& sky, ReadingProgress& progress, LineEnds lineEnds,
+                        unsigned workers, GainGrid* grid) {
+  TokenFile file;
+  file.OpenText(std::move(text), lineEnds);
+  const DefaultFloatingPointEnvironment environment;
+  TableOutcome outcome = std::visit(IntegrateForSky{file, progress, workers, grid}, sky.Model());
+  file.Close();
+  return outcome;
 }
 
 }  // namespace
+
+TableOutcome ComputeTableFile(std::string_view fileName, const Sky& sky, ReadingProgress& progress,
+                              LineEnds lineEnds, unsigned workers) {
+  return ScreenFile(fileName, sky, progress, lineEnds, workers, nullptr);
+}
+
+TableOutcome ComputeTableText(std::string text, const Sky& sky, ReadingProgress& progress, LineEnds lineEnds,
+                              unsigned workers) {
+  return ScreenText(std::move(text), sky, progress, lineEnds, workers, nullptr);
+}
 
 TableResultsOutcome ComputeTableFile(std::string_view fileName, const Sky& sky, const ComputeRequest& request,
                                      ReadingProgress& progress, LineEnds lineEnds, unsigned workers) {
   std::optional<long double> header;
   if (request.Source == EfficiencySource::Table) header = TableEfficiency(fileName, lineEnds);
-  if (request.Method == Integration::Screen)
-    return FromScreen(ComputeTableFile(fileName, sky, progress, lineEnds, workers), header, request);
+  if (request.Method == Integration::Screen) {
+    GainGrid grid;
+    GainGrid* kept = request.DiscDiameters.empty() ? nullptr : &grid;
+    return FromScreen(ScreenFile(fileName, sky, progress, lineEnds, workers, kept), header, request, grid, sky);
+  }
   TokenFile file;
   if (OpenStatus status = file.Open(fileName, lineEnds); !status) return CannotOpen(std::move(status));
   const DefaultFloatingPointEnvironment environment;
@@ -200,8 +234,12 @@ TableResultsOutcome ComputeTableText(std::string text, const Sky& sky, const Com
                                      ReadingProgress& progress, LineEnds lineEnds, unsigned workers) {
   std::optional<long double> header;
   if (request.Source == EfficiencySource::Table) header = TextEfficiency(text, lineEnds);
-  if (request.Method == Integration::Screen)
-    return FromScreen(ComputeTableText(std::move(text), sky, progress, lineEnds, workers), header, request);
+  if (request.Method == Integration::Screen) {
+    GainGrid grid;
+    GainGrid* kept = request.DiscDiameters.empty() ? nullptr : &grid;
+    return FromScreen(ScreenText(std::move(text), sky, progress, lineEnds, workers, kept), header, request, grid,
+                      sky);
+  }
   TokenFile file;
   file.OpenText(std::move(text), lineEnds);
   const DefaultFloatingPointEnvironment environment;

@@ -19,20 +19,35 @@ GainGrid GainGrid::Coarsened() const {
   return coarse;
 }
 
-void GainGridCollector::AddSlice(PatternSums& sums, const SliceSamples& slice) {
-  long double gains[SliceSamples::kCapacity];
-  gains_.Convert(slice.GainsDecibels, slice.Count, gains);
-  AddGainSums(sums, slice, gains);
-  const int step = sums.StepSize;
+namespace {
+
+// The slice's samples on the grid of the table's step, once the step is known.
+void PlaceSlice(GainGrid& grid, int step, const SliceSamples& slice, const long double* gains) {
   if (step <= 0 || 180 % step != 0) return;
-  if (grid_.Step() != step) grid_ = GainGrid(step);
+  if (grid.Step() != step) grid = GainGrid(step);
   const int e = slice.PatternElevation;
   if (e < -90 || e > 90 || (e + 90) % step != 0) return;
   const int row = (e + 90) / step;
   for (int j = 0; j < slice.Count; ++j) {
     const int a = slice.PatternAzimuths[j];
-    if (a >= 0 && a < 360 && a % step == 0) grid_.At(row, a / step) = gains[j];
+    if (a >= 0 && a < 360 && a % step == 0) grid.At(row, a / step) = gains[j];
   }
+}
+
+}  // namespace
+
+void GainGridCollector::AddSlice(PatternSums& sums, const SliceSamples& slice) {
+  long double gains[SliceSamples::kCapacity];
+  gains_.Convert(slice.GainsDecibels, slice.Count, gains);
+  AddGainSums(sums, slice, gains);
+  PlaceSlice(grid_, sums.StepSize, slice, gains);
+}
+
+void GainGridBeside::AddSlice(PatternSums& sums, const SliceSamples& slice) {
+  integration_.AddSlice(sums, slice);
+  long double gains[SliceSamples::kCapacity];
+  gains_.Convert(slice.GainsDecibels, slice.Count, gains);
+  PlaceSlice(grid_, sums.StepSize, slice, gains);
 }
 
 }  // namespace velk

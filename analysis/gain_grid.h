@@ -73,4 +73,21 @@ class GainGridCollector final : public SliceIntegration {
   LinearGains gains_;
 };
 
+// The same grid kept beside another integration, which adds every sum: the
+// screen's rule of a table whose source discs are integrated over the
+// interpolated pattern.
+class GainGridBeside final : public SliceIntegration {
+ public:
+  explicit GainGridBeside(SliceIntegration& integration) : integration_(integration) {}
+  void AddSlice(PatternSums& sums, const SliceSamples& slice) override;
+  void Finish(PatternSums& sums) override { integration_.Finish(sums); }
+
+  const GainGrid& Grid() const { return grid_; }
+
+ private:
+  SliceIntegration& integration_;
+  GainGrid grid_;
+  LinearGains gains_;
+};
+
 }  // namespace velk

@@ -44,8 +44,13 @@ GridPlace<Real> PlaceOnGrid(Real offset, int step, int cells) {
   Real x = offset / step;
   if (!(x > 0)) x = 0;  // NaN too: no cell index from it
   if (x > cells) x = cells;
-  // x >= 0: the conversion cuts it as floor would.
-  const int cell = std::min(static_cast<int>(x), cells - 1);
+  // x >= 0: the conversion cuts it as floor would. An extended value goes
+  // through a double, whose conversion needs no change of the x87 control
+  // word (that change took half the time of an interpolated gain); a double
+  // rounded up to the next whole number is taken back down.
+  int whole = static_cast<int>(static_cast<double>(x));
+  if (whole > x) --whole;
+  const int cell = std::min(whole, cells - 1);
   return {cell, x - cell};
 }
 
@@ -53,16 +58,42 @@ GridPlace<Real> PlaceOnGrid(Real offset, int step, int cells) {
 // azimuth a (any, taken modulo 360), in degrees.
 inline long double InterpolatedGain(const GainGrid& grid, long double elevation, long double azimuth) {
   const int step = grid.Step();
-  long double turned = std::fmod(azimuth, 360.0L);
+  // Within a turn either way fmod gives the azimuth itself, without its call.
+  long double turned = azimuth > -360.0L && azimuth < 360.0L ? azimuth : std::fmod(azimuth, 360.0L);
   if (turned < 0.0L) turned += 360.0L;
   const GridPlace<long double> row = PlaceOnGrid(elevation + 90.0L, step, grid.Rows() - 1);
   const GridPlace<long double> column = PlaceOnGrid(turned, step, grid.Columns());
   const std::array<long double, 4> we = CubicWeights(row.Along);
   const std::array<long double, 4> wa = CubicWeights(column.Along);
+  // The samples of GainGrid::Continued, their indices wrapped by a test
+  // rather than a division at each of the 16 (a sun's disc takes the gain
+  // at some 500 points).
+  const int rows = grid.Rows();
+  const int columns = grid.Columns();
+  int around[4];
+  for (int n = 0; n < 4; ++n) {
+    int c = column.Cell - 1 + n;
+    if (c < 0) c += columns;
+    if (c >= columns) c -= columns;
+    around[n] = c;
+  }
   long double sum = 0.0L;
   for (int m = 0; m < 4; ++m) {
+    int r = row.Cell - 1 + m;
+    int over = 0;  // half a turn of azimuth beyond a pole
+    if (r < 0) {
+      r = -r;
+      over = columns / 2;
+    } else if (r >= rows) {
+      r = 2 * (rows - 1) - r;
+      over = columns / 2;
+    }
     long double along = 0.0L;
-    for (int n = 0; n < 4; ++n) along += wa[n] * grid.Continued(row.Cell - 1 + m, column.Cell - 1 + n);
+    for (int n = 0; n < 4; ++n) {
+      int c = around[n] + over;
+      if (c >= columns) c -= columns;
+      along += wa[n] * grid.At(r, c);
+    }
     sum += we[m] * along;
   }
   return sum;

@@ -659,35 +659,63 @@ long double UniformTemperature(const SkyAndEarth& split, long double sky, long d
 // theta = 90). The four quarters of phi are bounded by the grid's lines
 // through the boresight, e = 0 and a = 0, so that within a radius of one
 // step each quarter's integrand is one cubic's; every quarter and the
-// radius in pieces of at most half a step, at 8 points each way.
+// radius in pieces of at most half a step, at 8 points each way. The
+// trigonometry is the program's own, as the rest of the integral's: the
+// angles of phi, the same on every ring and in every quarter but for their
+// signs, are made once from the kernels; theta is small, and the elevation
+// and azimuth of a point are arc tangents of arguments below sin 10 degrees
+// (asin z = atan(z / sqrt(1 - z^2)), and atan2(y, cos theta) with
+// cos theta > 0). The Sun's disc on a step-1 or step-2 table takes about
+// 0.13 ms, less than one more antenna elevation of the integral (0.2 to
+// 0.4 ms; bench/refined_bench).
 long double DiscGainIntegral(const GainGrid& grid, long double radius) {
+  if (grid.Step() <= 0) return kNotANumber;  // no grid: no pattern to integrate
   const long double r = std::clamp(radius, 0.0L, 10.0L) * kRadiansPerDegree;
   const int radialPieces = std::max(1, static_cast<int>(std::ceil(2.0L * r / (grid.Step() * kRadiansPerDegree))));
   const int angularPieces = 2 * radialPieces;  // per quarter
+  const int arcs = 4 * angularPieces;
+  constexpr long double kQuarterTurn = kPi / 2.0L;
+  std::vector<SineCosine> angles(static_cast<size_t>(arcs) * 8);
+  std::vector<long double> arcLengths(static_cast<size_t>(arcs));
+  for (int ap = 0; ap < angularPieces; ++ap) {
+    const long double p0 = (static_cast<long double>(ap) / angularPieces) * kQuarterTurn;
+    const long double p1 = (static_cast<long double>(ap + 1) / angularPieces) * kQuarterTurn;
+    for (int q = 0; q < 8; ++q) {
+      const long double psi = (p0 + p1) * 0.5L + (p1 - p0) * 0.5L * kGauss8.Nodes[q];
+      const bool low = psi <= kQuarterTurn / 2.0L;
+      const long double sine = low ? SineKernel(psi) : CosineKernel(kQuarterTurn - psi);
+      const long double cosine = low ? CosineKernel(psi) : SineKernel(kQuarterTurn - psi);
+      // phi = quarter * 90 degrees + psi.
+      const SineCosine turned[4] = {{sine, cosine}, {cosine, -sine}, {-sine, -cosine}, {-cosine, sine}};
+      for (int quarter = 0; quarter < 4; ++quarter) {
+        const int arc = quarter * angularPieces + ap;
+        angles[static_cast<size_t>(arc) * 8 + q] = turned[quarter];
+        arcLengths[arc] = (p1 - p0) * 0.5L;
+      }
+    }
+  }
+  // Below 1 in magnitude: the kernel, with the sign.
+  const auto arcTangent = [](long double x) { return x < 0.0L ? -ArcTangentKernel(-x) : ArcTangentKernel(x); };
   long double sum = 0.0L;
   for (int rp = 0; rp < radialPieces; ++rp) {
     const long double r0 = r * rp / radialPieces;
     const long double r1 = r * (rp + 1) / radialPieces;
     for (int i = 0; i < 8; ++i) {
       const long double theta = (r0 + r1) * 0.5L + (r1 - r0) * 0.5L * kGauss8.Nodes[i];
-      const long double sinTheta = std::sin(theta);
-      const long double cosTheta = std::cos(theta);
+      const long double sinTheta = SineKernel(theta);
+      const long double cosTheta = CosineKernel(theta);
       long double ring = 0.0L;
-      for (int quarter = 0; quarter < 4; ++quarter) {
-        for (int ap = 0; ap < angularPieces; ++ap) {
-          const long double p0 = (quarter + static_cast<long double>(ap) / angularPieces) * (kPi / 2.0L);
-          const long double p1 = (quarter + static_cast<long double>(ap + 1) / angularPieces) * (kPi / 2.0L);
-          long double arc = 0.0L;
-          for (int q = 0; q < 8; ++q) {
-            const long double phi = (p0 + p1) * 0.5L + (p1 - p0) * 0.5L * kGauss8.Nodes[q];
-            const long double y = sinTheta * std::cos(phi);
-            const long double z = sinTheta * std::sin(phi);
-            const long double e = std::asin(std::clamp(z, -1.0L, 1.0L)) / kRadiansPerDegree;
-            const long double a = std::atan2(y, cosTheta) / kRadiansPerDegree;
-            arc += kGauss8.Weights[q] * InterpolatedGain(grid, e, a);
-          }
-          ring += arc * (p1 - p0) * 0.5L;
+      for (int arc = 0; arc < arcs; ++arc) {
+        long double sums = 0.0L;
+        for (int q = 0; q < 8; ++q) {
+          const SineCosine& phi = angles[static_cast<size_t>(arc) * 8 + q];
+          const long double y = sinTheta * phi.Cosine;
+          const long double z = sinTheta * phi.Sine;
+          const long double e = arcTangent(z / std::sqrt((1.0L - z) * (1.0L + z))) / kRadiansPerDegree;
+          const long double a = arcTangent(y / cosTheta) / kRadiansPerDegree;
+          sums += kGauss8.Weights[q] * InterpolatedGain(grid, e, a);
         }
+        ring += sums * arcLengths[arc];
       }
       sum += kGauss8.Weights[i] * ring * sinTheta * (r1 - r0) * 0.5L;
     }

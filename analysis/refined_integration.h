@@ -128,7 +128,7 @@ class RefinedPattern {
 // The integral of G dOmega over the disc of the radius (degrees, up to 10)
 // around the boresight, the interpolated pattern integrated in polar
 // coordinates about it: a source's disc (the Sun, the Moon) seen by the
-// antenna pointed at it.
+// antenna pointed at it. No grid gives NaN.
 long double DiscGainIntegral(const GainGrid& grid, long double radius);
 
 // The average gain and the pattern temperature at each elevation against a

@@ -40,6 +40,9 @@ struct ComputeRequest {
   EfficiencySource Source = EfficiencySource::AverageGain;
   long double Efficiency = 1.0L;                             // for Given
   long double PhysicalTemperature = kLossPhysicalTemperature;  // T_phys, K
+  // The diameters, degrees, of the sources' discs (the Sun, the Moon) whose
+  // integral of the gain about the boresight is asked for.
+  std::vector<long double> DiscDiameters;
 
   bool operator==(const ComputeRequest&) const = default;
 };
@@ -68,6 +71,11 @@ struct TableResults {
   long double PhysicalTemperature;  // K
   long double LossTemperature;      // K
   std::vector<ElevationRow> Rows;   // in the order asked
+  // The integral of G dOmega over each disc asked for, in the request's
+  // order, and the sky's brightness at each row's elevation, where a source
+  // the antenna is pointed at stands; nothing when no disc is asked for.
+  std::vector<long double> DiscGains;
+  std::vector<long double> SourceSky;
   // An average gain above 1, or below the efficiency given, by more than
   // the integral's error: the table is not a normalised power gain, or its
   // sampling or its model is wrong. Only the refined integral, which has an

@@ -4,7 +4,10 @@
 //  - the integral alone, from the gains already on their grid;
 //  - the reading of the table into the grid, for the whole Compute's share;
 //  - the integral against an atmosphere, which evaluates the brightness at
-//    every point of every cell.
+//    every point of every cell;
+//  - the integral over a source's disc (the Sun's 0.5 degree, the Moon's
+//    0.52) that a sun or moon row costs, against one more elevation of the
+//    uniform integral (the difference of its 19 and 20 elevations).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -69,7 +72,24 @@ void BM_RefinedUniform(benchmark::State& state) {
   const velk::DefaultFloatingPointEnvironment environment;
   for (auto _ : state) benchmark::DoNotOptimize(velk::IntegrateUniform(grid, elevations, 200.0L, 1000.0L));
 }
-BENCHMARK(BM_RefinedUniform)->Args({1, 19})->Args({1, 91})->Args({2, 19})->Args({2, 91})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefinedUniform)
+    ->Args({1, 19})
+    ->Args({1, 20})
+    ->Args({1, 91})
+    ->Args({2, 19})
+    ->Args({2, 20})
+    ->Args({2, 91})
+    ->Unit(benchmark::kMillisecond);
+
+// Arguments: the step, the disc's diameter in hundredths of a degree.
+void BM_DiscGainIntegral(benchmark::State& state) {
+  const velk::GainGrid grid = ReadGrid(static_cast<int>(state.range(0)));
+  if (grid.Step() == 0) return state.SkipWithError("the table could not be read");
+  const long double radius = static_cast<long double>(state.range(1)) / 200.0L;
+  const velk::DefaultFloatingPointEnvironment environment;
+  for (auto _ : state) benchmark::DoNotOptimize(velk::DiscGainIntegral(grid, radius));
+}
+BENCHMARK(BM_DiscGainIntegral)->Args({1, 50})->Args({1, 52})->Args({2, 50})->Args({1, 500})->Unit(benchmark::kMicrosecond);
 
 void BM_ReadIntoGrid(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ReadGrid(static_cast<int>(state.range(0))));

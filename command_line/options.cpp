@@ -59,6 +59,13 @@ std::optional<int32_t> WholeNumber(const std::string& text) {
   return ParseInteger(text);
 }
 
+// The galaxy's sky at its frequency above the temperatures' range.
+std::optional<std::string> GalaxyOutOfRange(const GalacticSky& galaxy) {
+  if (AcceptableTemperature(galaxy.Temperature())) return std::nullopt;
+  return "--sky-408: the sky at " + FormatShortest(galaxy.FrequencyMegahertz) + " MHz is not below " +
+         FormatReal(kHighestTemperature, 0, 0) + " K";
+}
+
 long double Frequency(const std::string& text) {
   const long double megahertz = Real("--frequency", text);
   if (!(megahertz >= kLowestFrequencyMegahertz && megahertz <= kHighestFrequencyMegahertz))
@@ -68,7 +75,8 @@ long double Frequency(const std::string& text) {
 }
 
 // T408[,INDEX]: the galaxy's part must be above nothing, and its sky at the
-// frequency within the temperatures' range.
+// frequency within the temperatures' range; without a frequency (0), at each
+// result's when its sky is made.
 GalacticSky Galaxy(const std::string& text, long double megahertz) {
   const size_t comma = text.find(',');
   const std::string temperature = text.substr(0, comma);
@@ -83,10 +91,50 @@ GalacticSky Galaxy(const std::string& text, long double megahertz) {
       throw Refusal{"--sky-408: the index " + index + " is not from " + FormatShortest(kLowestSpectralIndex) + " to " +
                     FormatShortest(kHighestSpectralIndex)};
   }
-  if (!AcceptableTemperature(galaxy.Temperature()))
-    throw Refusal{"--sky-408: the sky at " + FormatShortest(megahertz) + " MHz is not below " +
-                  FormatReal(kHighestTemperature, 0, 0) + " K"};
+  if (megahertz > 0.0L)
+    if (std::optional<std::string> why = GalaxyOutOfRange(galaxy)) throw Refusal{*why};
   return galaxy;
+}
+
+// A disc's diameter in the range of the disc integral.
+long double Diameter(const std::string& option, const std::string& text) {
+  const long double degrees = Real(option, text);
+  if (!(degrees >= kLowestSourceDiameter && degrees <= kHighestSourceDiameter))
+    throw Refusal{option + ": " + text + " degrees is not from " + FormatShortest(kLowestSourceDiameter) + " to " +
+                  FormatShortest(kHighestSourceDiameter)};
+  return degrees;
+}
+
+long double Flux(const std::string& text) {
+  const long double flux = Real("--sun", text);
+  if (!(flux > 0.0L)) throw Refusal{"--sun: " + text + " SFU is not above 0"};
+  return flux;
+}
+
+// SFU, or F1:S1,F2:S2,... with the frequencies rising.
+SunOptions Sun(const std::string& text) {
+  SunOptions sun;
+  if (text.find(':') == std::string::npos) {
+    sun.FluxUnits = Flux(text);
+    return sun;
+  }
+  for (size_t start = 0;;) {
+    const size_t comma = std::min(text.find(',', start), text.size());
+    const std::string pair = text.substr(start, comma - start);
+    const size_t colon = pair.find(':');
+    if (colon == std::string::npos) throw Refusal{"--sun: \"" + pair + "\" is not FREQUENCY:FLUX"};
+    const std::string frequency = pair.substr(0, colon);
+    const long double megahertz = Real("--sun", frequency);
+    if (!(megahertz >= kLowestFrequencyMegahertz && megahertz <= kHighestFrequencyMegahertz))
+      throw Refusal{"--sun: " + frequency + " MHz is not from " + FormatReal(kLowestFrequencyMegahertz, 0, 0) +
+                    " MHz to " + FormatReal(kHighestFrequencyMegahertz / 1000.0L, 0, 0) + " GHz"};
+    if (!sun.Fluxes.empty() && !(megahertz > sun.Fluxes.back().FrequencyMegahertz))
+      throw Refusal{"--sun: the frequencies do not rise at " + frequency + " MHz"};
+    sun.Fluxes.push_back({megahertz, Flux(pair.substr(colon + 1))});
+    if (comma == text.size()) break;
+    start = comma + 1;
+  }
+  return sun;
 }
 
 unsigned Jobs(const std::string& text) {
@@ -165,6 +213,12 @@ constexpr OptionSpecification kOptions[] = {
     {"--efficiency", true},
     {"--antenna-temperature", true},
     {"--strict", false},
+    {"--sun", true},
+    {"--sun-diameter", true},
+    {"--moon", false},
+    {"--moon-temperature", true},
+    {"--moon-diameter", true},
+    {"--measured-sun", true},
 };
 
 const OptionSpecification* OptionNamed(std::string_view name) {
@@ -286,8 +340,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (has("--sky-408")) {
       if (has("--sky")) throw Refusal{"--sky-408: cannot be given with --sky"};
       if (has("--sky-profile")) throw Refusal{"--sky-408: cannot be given with --sky-profile"};
-      if (!options.FrequencyMegahertz) throw Refusal{"--sky-408: needs --frequency"};
-      options.Sky.Galaxy = Galaxy(value("--sky-408"), *options.FrequencyMegahertz);
+      options.Sky.Galaxy = Galaxy(value("--sky-408"), options.FrequencyMegahertz.value_or(0.0L));
     }
     if (has("--sky-profile")) {
       // The profile holds the ground as well as the sky.
@@ -329,6 +382,35 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       if (value("--svg").empty()) throw Refusal{"--svg: needs a file name"};
       options.ChartPath = value("--svg");
     }
+    if (has("--sun")) {
+      options.Sun = Sun(value("--sun"));
+      if (has("--sun-diameter")) options.Sun->Diameter = Diameter("--sun-diameter", value("--sun-diameter"));
+      if (options.FrequencyMegahertz) {
+        const std::variant<long double, UsageError> flux = SunFlux(*options.Sun, *options.FrequencyMegahertz);
+        if (const auto* error = std::get_if<UsageError>(&flux)) throw Refusal{error->Message};
+      }
+    } else if (has("--sun-diameter")) {
+      throw Refusal{"--sun-diameter: needs --sun"};
+    }
+    if (has("--moon")) {
+      options.Moon = MoonOptions{};
+      if (has("--moon-temperature"))
+        options.Moon->Temperature = Temperature("--moon-temperature", value("--moon-temperature"));
+      if (has("--moon-diameter")) options.Moon->Diameter = Diameter("--moon-diameter", value("--moon-diameter"));
+    } else if (has("--moon-temperature")) {
+      throw Refusal{"--moon-temperature: needs --moon"};
+    } else if (has("--moon-diameter")) {
+      throw Refusal{"--moon-diameter: needs --moon"};
+    }
+    if (has("--measured-sun")) {
+      if (!has("--sun")) throw Refusal{"--measured-sun: needs --sun"};
+      const std::string& measured = value("--measured-sun");
+      const long double y = Real("--measured-sun", measured);
+      if (!(y > 0.0L && y <= kHighestDecibels))
+        throw Refusal{"--measured-sun: " + measured + " dB is not above 0 and at most " +
+                      FormatReal(kHighestDecibels, 0, 0)};
+      options.MeasuredSunDecibels = y;
+    }
     if (has("--jobs")) options.Jobs = Jobs(value("--jobs"));
     if (has("--step")) options.PatternStep = PatternStep(value("--step"));
     if (std::count(options.Tables.begin(), options.Tables.end(), "-") > 1)
@@ -343,12 +425,45 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     ComparisonOptions(given, options);
     if (computation.Method == Integration::Refined && options.Compare)
       computation.Elevations = WithCompared(computation.Elevations, options.CompareElevations);
+    if (options.Sun) computation.DiscDiameters.push_back(options.Sun->Diameter);
+    if (options.Moon) computation.DiscDiameters.push_back(options.Moon->Diameter);
     return options;
   } catch (const Refusal& refusal) {
     return UsageError{refusal.Message};
   } catch (const ComputationRefusal& refusal) {
     return UsageError{refusal.Message};
   }
+}
+
+std::optional<long double> ResultFrequency(const Options& options, const std::optional<double>& patternFrequency) {
+  if (options.FrequencyMegahertz) return options.FrequencyMegahertz;
+  if (patternFrequency) return static_cast<long double>(*patternFrequency);
+  return std::nullopt;
+}
+
+std::optional<std::string> FrequencyDependentOption(const Options& options) {
+  if (options.Sky.Galaxy) return std::string("--sky-408");
+  if (options.Sun) return std::string("--sun");
+  return std::nullopt;
+}
+
+std::variant<long double, UsageError> SunFlux(const SunOptions& sun, long double frequencyMegahertz) {
+  if (sun.FluxUnits) return *sun.FluxUnits;
+  if (const std::optional<long double> flux = InterpolatedFlux(sun.Fluxes, frequencyMegahertz)) return *flux;
+  return UsageError{"--sun: " + FormatShortest(frequencyMegahertz) + " MHz is outside the fluxes' " +
+                    FormatShortest(sun.Fluxes.front().FrequencyMegahertz) + " to " +
+                    FormatShortest(sun.Fluxes.back().FrequencyMegahertz) + " MHz"};
+}
+
+bool SkyOfEachResult(const Options& options) { return options.Sky.Galaxy && !options.FrequencyMegahertz; }
+
+std::variant<Sky, UsageError> MakeSky(const SkyOptions& options, long double frequencyMegahertz) {
+  SkyOptions at = options;
+  if (at.Galaxy) {
+    at.Galaxy->FrequencyMegahertz = frequencyMegahertz;
+    if (std::optional<std::string> why = GalaxyOutOfRange(*at.Galaxy)) return UsageError{*why};
+  }
+  return MakeSky(at);
 }
 
 std::variant<Sky, UsageError> MakeSky(const SkyOptions& options) {
@@ -405,7 +520,11 @@ or NEC-2 output (- reads stdin), for antenna elevations 0, 5, ..., 90 degrees.
   --line-loss DB      feed-line loss between antenna and receiver
   --svg FILE          also draw total temperature and G/T as an SVG chart
   --jobs N            tables computed side by side (default: processors)
-  --frequency MHZ     for --sky-408; of a NEC-2 sweep, the pattern (--step N)
+  --frequency MHZ     for --sky-408, --sun (else a NEC-2 result's); a sweep's
+                      pattern (--step N)
+  --sun SFU           Sun's flux, or F:S,... (MHz:SFU, log-log); --sun-diameter
+                      DEG (0.5); --measured-sun DB: the G/T a measured Y gives
+  --moon              --moon-temperature K (210), --moon-diameter DEG (0.52)
   --help, --version   values as --sky 50 or --sky=50 ("--svg=" is empty)
 
 pattern = int G T dOmega / int G dOmega, loss = (1 - E) Tphys, total =
@@ -414,6 +533,8 @@ Tsys = total + (L - 1) 290 K + L Trx, L = 10^(line-loss/10), Trx = 290 K
   (10^(NF/10) - 1); system G/T = 10 log10(maximum gain / Tsys) in dB/K
 Atmosphere: T(el) = Tm (1 - exp(-tau m)) + TB exp(-tau m), Tm = 275 K, tau =
   ln((Tm - TB)/(Tm - TZ)), m = sqrt((a sin el)^2 + 2a + 1) - a sin el, a = R/H
+Sun, Moon: dT = int G (Tsrc - Tsky) dOmega / 4 pi, Y = 10 log10(1 + dT / Tsys),
+  Tsun = S lambda^2 / (2 k Omega); see velk(1) for G/T from --measured-sun
 Exit status: 0 every table computed, 1 any refused, 2 a usage error.
 )";
 }

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/source_noise.h"
 #include "analysis/table_results.h"
 #include "command_line/reports.h"
 #include "elementary/extended.h"
@@ -26,9 +27,29 @@ struct SkyOptions {
   std::optional<std::string> ProfilePath;        // --sky-profile, in place of the uniform sky and earth
   std::optional<long double> ZenithTemperature;  // --atmosphere, over the --earth
   std::optional<long double> BackgroundTemperature;  // --background, behind the atmosphere
-  std::optional<GalacticSky> Galaxy;  // --sky-408 at --frequency, in place of --sky or the background
+  // --sky-408 at --frequency, in place of --sky or the background; without
+  // --frequency at each result's (FrequencyMegahertz 0 until then).
+  std::optional<GalacticSky> Galaxy;
 
   bool operator==(const SkyOptions&) const = default;
+};
+
+// --sun: one flux at the frequency, or the fluxes of the observatories'
+// frequencies to interpolate between; its disc.
+struct SunOptions {
+  std::optional<long double> FluxUnits;  // SFU at the frequency
+  std::vector<FluxPoint> Fluxes;         // F:S,... rising in frequency
+  long double Diameter = kDefaultSunDiameter;  // degrees
+
+  bool operator==(const SunOptions&) const = default;
+};
+
+// --moon: a disc of one brightness.
+struct MoonOptions {
+  long double Temperature = kDefaultMoonTemperature;  // K
+  long double Diameter = kDefaultMoonDiameter;        // degrees
+
+  bool operator==(const MoonOptions&) const = default;
 };
 
 struct Options {
@@ -55,6 +76,9 @@ struct Options {
   std::string ChartPath;  // --svg
   unsigned Jobs = 0;      // 0: one per processor
   std::optional<int> PatternStep;  // --step: of a NEC-2 output's whole-sphere patterns, the one at 1, 2 or 3 degrees
+  std::optional<SunOptions> Sun;
+  std::optional<MoonOptions> Moon;
+  std::optional<long double> MeasuredSunDecibels;  // --measured-sun: the Y-factor measured on the Sun
 
   bool operator==(const Options&) const = default;
 };
@@ -76,6 +100,27 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 // The sky the options ask for: the profile read, the atmosphere made; or the
 // usage error that the profile or the atmosphere gave.
 std::variant<Sky, UsageError> MakeSky(const SkyOptions& options);
+
+// The frequency of a result, MHz: --frequency where it is given, else the
+// frequency of the NEC-2 output's pattern the result was computed from;
+// nothing for a plain table without --frequency.
+std::optional<long double> ResultFrequency(const Options& options, const std::optional<double>& patternFrequency);
+
+// The first option given whose value depends on the frequency ("--sun"),
+// or nothing: a plain table cannot give it one.
+std::optional<std::string> FrequencyDependentOption(const Options& options);
+
+// The Sun's flux at the frequency, or the usage error of a frequency outside
+// the fluxes given.
+std::variant<long double, UsageError> SunFlux(const SunOptions& sun, long double frequencyMegahertz);
+
+// Whether each result has a sky of its own: one that depends on the
+// frequency, without --frequency, is made at each NEC-2 pattern's.
+bool SkyOfEachResult(const Options& options);
+
+// The sky the options ask for at the frequency of a result, or why that
+// frequency cannot have it.
+std::variant<Sky, UsageError> MakeSky(const SkyOptions& options, long double frequencyMegahertz);
 
 // The help text: usage, the options, the formula of every model; at most
 // 40 lines of 80 columns.

@@ -35,6 +35,13 @@ constexpr ResultsField kSystemGainOverTemperatureField{kSystemField.End(), 9, 2,
 // A difference of G/T, rounded as G/T is.
 constexpr ResultsField kReferenceDifferenceField{0, 9, 2, " dB"};
 
+// The sources' values, rounded as the screen rounds temperatures and
+// decibels.
+constexpr ResultsField kDeltaField{0, 9, 2, " K"};
+constexpr ResultsField kDecibelField{0, 9, 2, " dB"};
+constexpr ResultsField kFillingField{0, 9, 3, ""};
+constexpr ResultsField kSystemTemperatureField{0, 9, 1, " K"};
+
 // One home for each value the outputs write: its name in CSV and JSON (and,
 // with the elevation after it, in the comparison), the screen's field that
 // it is rounded as, and where it is in a report (a row for the rows' values;
@@ -82,6 +89,57 @@ constexpr ReportValue kSystemGainOverTemperatureVsReference{
     "system_gt_vs_reference_dB", kReferenceDifferenceField,
     [](const TableReport& t, int row) { return (*t.VsReference)[row].SystemGainOverTemperature; },
     "system_G/T_vs_ref", " dB"};
+
+// The Sun's, the Moon's and the measured sun's values of a row, and the
+// beam filling of each disc, the same at every elevation.
+constexpr ReportValue kSunDelta{"sun_delta_K", kDeltaField,
+                                [](const TableReport& t, int row) { return (*t.SunNoise)[row].DeltaTemperature; },
+                                "sun_dT", " K"};
+constexpr ReportValue kSunY{"sun_y_dB", kDecibelField,
+                            [](const TableReport& t, int row) { return (*t.SunNoise)[row].YDecibels; }, "sun_Y",
+                            " dB"};
+constexpr ReportValue kSunFilling{"sun_beam_filling", kFillingField,
+                                  [](const TableReport& t, int) { return t.SunNoise->front().BeamFilling; }};
+constexpr ReportValue kMoonDelta{"moon_delta_K", kDeltaField,
+                                 [](const TableReport& t, int row) { return (*t.MoonNoise)[row].DeltaTemperature; },
+                                 "moon_dT", " K"};
+constexpr ReportValue kMoonY{"moon_y_dB", kDecibelField,
+                             [](const TableReport& t, int row) { return (*t.MoonNoise)[row].YDecibels; }, "moon_Y",
+                             " dB"};
+constexpr ReportValue kMoonFilling{"moon_beam_filling", kFillingField,
+                                   [](const TableReport& t, int) { return t.MoonNoise->front().BeamFilling; }};
+constexpr ReportValue kMeasuredGainOverTemperature{
+    "measured_sun_gt_dBK", kGainOverTemperatureField,
+    [](const TableReport& t, int row) { return (*t.MeasuredSun)[row].GainOverTemperature; }, "measured_G/T",
+    " dB/K"};
+constexpr ReportValue kMeasuredSystem{
+    "measured_sun_system_K", kSystemTemperatureField,
+    [](const TableReport& t, int row) { return (*t.MeasuredSun)[row].SystemTemperature; }, "measured_system", " K"};
+constexpr ReportValue kMeasuredDifference{
+    "measured_sun_difference_dB", kDecibelField,
+    [](const TableReport& t, int row) { return (*t.MeasuredSun)[row].Difference; }, "measured_vs_model", " dB"};
+
+// The sources' values of a row that the run asks for: all tables or none
+// have them.
+std::vector<ReportValue> SourceValues(const TableReport& report, bool withFilling) {
+  std::vector<ReportValue> values;
+  if (report.SunNoise) {
+    values.push_back(kSunDelta);
+    values.push_back(kSunY);
+    if (withFilling) values.push_back(kSunFilling);
+  }
+  if (report.MoonNoise) {
+    values.push_back(kMoonDelta);
+    values.push_back(kMoonY);
+    if (withFilling) values.push_back(kMoonFilling);
+  }
+  if (report.MeasuredSun) {
+    values.push_back(kMeasuredGainOverTemperature);
+    values.push_back(kMeasuredSystem);
+    values.push_back(kMeasuredDifference);
+  }
+  return values;
+}
 
 // The system values after the others, where the options ask for them.
 std::vector<ReportValue> WithSystem(std::vector<ReportValue> values, bool system) {
@@ -249,6 +307,15 @@ struct DescribeSky {
            FormatShortest(galaxy.FrequencyMegahertz) + " MHz with the index " + FormatShortest(galaxy.SpectralIndex) +
            ", " + FormatReal(galaxy.Temperature(), 0, 1) + " K";
   }
+
+ public:
+  // "20 K at 408 MHz scaled to each result's frequency with the index 2.55".
+  static std::string ScaledToEach(const GalacticSky& galaxy) {
+    return FormatShortest(galaxy.Temperature408) + " K at 408 MHz scaled to each result's frequency with the index " +
+           FormatShortest(galaxy.SpectralIndex);
+  }
+
+ private:
   static void GalaxyFields(JsonWriter& json, const GalacticSky& galaxy) {
     json.Key("sky_408_K");
     json.Number(galaxy.Temperature408);
@@ -369,10 +436,15 @@ std::vector<Column> CompareColumns(const std::vector<const TableReport*>& tables
     columns.push_back(std::move(column));
   };
   for (const ReportValue& value : {kMaxGainDecibels, kAverageGain, kLoss}) add(value, "", std::nullopt);
+  const TableReport* first = tables.empty() ? nullptr : tables.front();
+  if (first && first->SunNoise) add(kSunFilling, "", std::nullopt);
+  if (first && first->MoonNoise) add(kMoonFilling, "", std::nullopt);
   for (const double e : elevations) {
-    for (const ReportValue& value :
-         WithReference(WithSystem({kTotal, kGainOverTemperature}, system), Referenced(tables), system))
-      add(value, "_" + ElevationText(e), e);
+    std::vector<ReportValue> values =
+        WithReference(WithSystem({kTotal, kGainOverTemperature}, system), Referenced(tables), system);
+    if (first)
+      for (const ReportValue& value : SourceValues(*first, false)) values.push_back(value);
+    for (const ReportValue& value : values) add(value, "_" + ElevationText(e), e);
   }
   return columns;
 }
@@ -421,8 +493,21 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
+std::string EachFrequencySkyWords(const GalacticSky& galaxy, const std::optional<long double>& zenithTemperature,
+                                  long double earthTemperature) {
+  const std::string earth = ", over an earth of " + FormatReal(earthTemperature, 0, 1) + " K";
+  const std::string scaled = "the sky of " + DescribeSky::ScaledToEach(galaxy);
+  if (!zenithTemperature) return scaled + earth;
+  return "an atmosphere of zenith brightness " + FormatReal(*zenithTemperature, 0, 3) + " K in front of " + scaled +
+         earth;
+}
+
 std::string SettingsInWords(const Sky& sky, const RunSettings& settings) {
-  std::string words = Describe(sky).Words + "; ";
+  return SettingsInWords(Describe(sky).Words, settings);
+}
+
+std::string SettingsInWords(const std::string& skyWords, const RunSettings& settings) {
+  std::string words = skyWords + "; ";
   if (settings.Chain) {
     words += "receiver " + FormatReal(settings.Chain->ReceiverTemperature, 0, 1) + " K, line loss " +
              FormatShortest(settings.Chain->LineLossDecibels) + " dB";
@@ -450,9 +535,53 @@ std::string LinesOfWords(const std::string& words) {
   return lines + line + "\n";
 }
 
+namespace {
+
+// After the block, the discs and one line per elevation of what they give:
+// a rise of the antenna temperature and a Y-factor for each source, the
+// G/T worked back from the measured sun, the system temperature it implies
+// and its difference from the model's.
+std::string SourceLines(const TableReport& report) {
+  if (!report.SunNoise && !report.MoonNoise) return "";
+  std::string text;
+  if (report.Sun)
+    text += "sun: " + FormatShortest(report.Sun->FluxUnits) + " SFU at " +
+            FormatReal(report.Sun->FrequencyMegahertz, 0, 3) + " MHz, a disc of " +
+            FormatShortest(report.Sun->Diameter) + " degrees, " + FormatReal(report.Sun->Temperature, 0, 1) +
+            " K; beam filling " + FormatReal(report.SunNoise->front().BeamFilling, 0, kFillingField.Decimals) + "\n";
+  if (report.Moon)
+    text += "moon: " + FormatShortest(report.Moon->Temperature) + " K, a disc of " +
+            FormatShortest(report.Moon->Diameter) + " degrees; beam filling " +
+            FormatReal(report.MoonNoise->front().BeamFilling, 0, kFillingField.Decimals) + "\n";
+  struct Heading {
+    const ReportValue& Value;
+    const char* Words;
+  };
+  const Heading headings[] = {{kSunDelta, "sun dT K"},         {kSunY, "sun Y dB"},
+                              {kMoonDelta, "moon dT K"},       {kMoonY, "moon Y dB"},
+                              {kMeasuredGainOverTemperature, "meas G/T"}, {kMeasuredSystem, "meas Tsys"},
+                              {kMeasuredDifference, "vs model"}};
+  const std::vector<ReportValue> values = SourceValues(report, false);
+  constexpr int kWidth = 11;
+  std::string line = "elevation";
+  for (const ReportValue& value : values)
+    for (const Heading& heading : headings)
+      if (heading.Value.Key == value.Key) line += Padded(heading.Words, kWidth, false);
+  text += line + "\n";
+  for (size_t i = 0; i < report.Values->Rows.size(); ++i) {
+    line = Padded(ElevationText(report.Values->Rows[i].Elevation), 9, false);
+    for (const ReportValue& value : values)
+      line += Padded(FormatReal(value.Of(report, static_cast<int>(i)), 0, value.Field.Decimals), kWidth, false);
+    text += line + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string TextBlock(const TableReport& report, const Sky& sky) {
   const TableResults& values = *report.Values;
-  std::string text = Describe(sky).TextLine + IntegrationLine(values);
+  std::string text = Describe(report.OwnSky ? *report.OwnSky : sky).TextLine + IntegrationLine(values);
   OffscreenTerminal terminal;
   Console console(terminal);
   ReportResults(console, ScreenRecord(values));
@@ -478,7 +607,7 @@ std::string TextBlock(const TableReport& report, const Sky& sky) {
     }
     text += line + "\n";
   }
-  if (screenRows) return text;
+  if (screenRows) return text + SourceLines(report);
   for (size_t i = 0; i < values.Rows.size(); ++i) {
     const ElevationRow& row = values.Rows[i];
     std::string line = FormatReal(row.Elevation, kElevationField.Width + static_cast<int>(moved.size()), decimals) +
@@ -490,7 +619,7 @@ std::string TextBlock(const TableReport& report, const Sky& sky) {
     line.erase(line.find_last_not_of(' ') + 1);
     text += line + "\n";
   }
-  return text;
+  return text + SourceLines(report);
 }
 
 namespace {
@@ -536,9 +665,11 @@ std::string CsvNumber(double value) {
 
 std::string Csv(const std::vector<TableReport>& reports, bool system) {
   const std::vector<const TableReport*> tables = Computed(reports);
-  const std::vector<ReportValue> values = WithReference(
+  std::vector<ReportValue> values = WithReference(
       WithSystem({kAverageGain, kMaxGainDecibels, kPattern, kLoss, kTotal, kGainOverTemperature}, system),
       Referenced(tables), system);
+  if (!tables.empty())
+    for (const ReportValue& value : SourceValues(*tables.front(), true)) values.push_back(value);
   const bool labelled = Labelled(tables);
   std::string out = std::string(kTableKey) + (labelled ? std::string(",") + kLabelKey : "") + "," + kElevationKey;
   for (const ReportValue& value : values) out += std::string(",") + value.Key;
@@ -580,7 +711,11 @@ std::string Json(const std::vector<TableReport>& reports, const Sky& sky, const 
       json.EndObject();
       continue;
     }
-    described.JsonFields(json);
+    if (report.OwnSky) {
+      Describe(*report.OwnSky).JsonFields(json);
+    } else {
+      described.JsonFields(json);
+    }
     if (chain) {
       number("receiver_K", chain->ReceiverTemperature);
       number("line_loss_dB", chain->LineLossDecibels);
@@ -599,6 +734,22 @@ std::string Json(const std::vector<TableReport>& reports, const Sky& sky, const 
     json.String(NameOf(values.Source));
     number("antenna_K", values.PhysicalTemperature);
     number(kLoss.Key, kLoss.Of(report, 0));
+    if (report.Sun) {
+      json.Key("sun_disc");
+      json.BeginObject();
+      number("flux_SFU", report.Sun->FluxUnits);
+      number("frequency_MHz", report.Sun->FrequencyMegahertz);
+      number("diameter_deg", report.Sun->Diameter);
+      number("temperature_K", report.Sun->Temperature);
+      json.EndObject();
+    }
+    if (report.Moon) {
+      json.Key("moon_disc");
+      json.BeginObject();
+      number("diameter_deg", report.Moon->Diameter);
+      number("temperature_K", report.Moon->Temperature);
+      json.EndObject();
+    }
     json.Key("warnings");
     json.BeginArray();
     for (const std::string& warning : report.Warnings) json.String(warning);
@@ -618,6 +769,25 @@ std::string Json(const std::vector<TableReport>& reports, const Sky& sky, const 
                                                     report.VsReference.has_value(), system))
         number(value.Key, value.Of(report, i));
       if (refined) number("integration_error_K", values.Rows[i].Error);
+      const auto source = [&](const char* key, const std::optional<std::vector<SourceNoise>>& noise) {
+        if (!noise) return;
+        json.Key(key);
+        json.BeginObject();
+        number("delta_K", (*noise)[i].DeltaTemperature);
+        number("y_dB", (*noise)[i].YDecibels);
+        number("beam_filling", (*noise)[i].BeamFilling);
+        json.EndObject();
+      };
+      source("sun", report.SunNoise);
+      source("moon", report.MoonNoise);
+      if (report.MeasuredSun) {
+        json.Key("measured_sun");
+        json.BeginObject();
+        number("gt_dBK", (*report.MeasuredSun)[i].GainOverTemperature);
+        number("system_K", (*report.MeasuredSun)[i].SystemTemperature);
+        number("difference_dB", (*report.MeasuredSun)[i].Difference);
+        json.EndObject();
+      }
       json.EndObject();
     }
     json.EndArray();

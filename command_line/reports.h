@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/results.h"
+#include "analysis/source_noise.h"
 #include "analysis/table_results.h"
 #include "analysis/system_temperature.h"
 #include "sky/sky.h"
@@ -28,11 +29,32 @@ struct TableReport {
   // one: --label's, or one that the input itself gives.
   std::string Label;
   std::optional<TableResults> Values;  // nothing for a refused table
+  // The sky of this result where it has one of its own (made at its
+  // frequency); the run's otherwise.
+  std::optional<Sky> OwnSky;
   std::string Error;                   // the refusal's message
   std::optional<std::vector<SystemRow>> System;  // one per row of Values
   std::optional<std::vector<ReferenceDifference>> VsReference;  // --reference, one per row of Values
   bool IsReference = false;  // the design the others are compared with
   std::vector<std::string> Warnings;   // of a table computed, as standard error has them
+  // The Sun's disc as this result has it: its flux at the result's
+  // frequency and the brightness that makes; the Moon's.
+  struct SunDisc {
+    long double FluxUnits;
+    long double FrequencyMegahertz;
+    long double Diameter;     // degrees
+    long double Temperature;  // K
+  };
+  struct MoonDisc {
+    long double Diameter;
+    long double Temperature;
+  };
+  std::optional<SunDisc> Sun;
+  std::optional<MoonDisc> Moon;
+  // One per row of Values, where the source is asked for.
+  std::optional<std::vector<SourceNoise>> SunNoise;
+  std::optional<std::vector<SourceNoise>> MoonNoise;
+  std::optional<std::vector<MeasuredSunNoise>> MeasuredSun;
 };
 
 // The reports of the computed tables, in their order: the refused ones are
@@ -53,6 +75,14 @@ struct RunSettings {
 // receiver and its feed line, the integration and the frequency; escaped as
 // standard error escapes names.
 std::string SettingsInWords(const Sky& sky, const RunSettings& settings);
+// The words of a sky scaled from 408 MHz to each result's frequency, in
+// front of which an atmosphere of the zenith brightness stands where there
+// is one, over the earth: the settings' sky where each result has its own.
+std::string EachFrequencySkyWords(const GalacticSky& galaxy, const std::optional<long double>& zenithTemperature,
+                                  long double earthTemperature);
+// The settings' words with those in place of one sky's.
+std::string SettingsInWords(const std::string& skyWords, const RunSettings& settings);
+
 // Words such as the settings' in lines of up to 80 columns, broken after a
 // "; ", each ended by a line feed.
 std::string LinesOfWords(const std::string& words);

@@ -17,7 +17,10 @@
 #include "command_line/reports.h"
 #include "command_line/svg_chart.h"
 #include "command_line/table_runs.h"
+#include "host/input_file.h"
 #include "host/output_file.h"
+#include "nec_output/conversion.h"
+#include "numbers/number_format.h"
 #include "shell/results_screen.h"
 #include "text/escape.h"
 
@@ -63,6 +66,26 @@ ReceiverChain ChainOf(const Options& options) {
   return {options.LineLossDecibels, options.ReceiverTemperature.value_or(0.0L)};
 }
 
+// The discs as the settings name them.
+std::string SourcesInWords(const Options& options) {
+  std::string words;
+  if (options.Sun) {
+    const SunOptions& sun = *options.Sun;
+    words = sun.FluxUnits ? "sun " + FormatShortest(*sun.FluxUnits) + " SFU"
+                          : "sun of " + std::to_string(sun.Fluxes.size()) + " fluxes from " +
+                                FormatShortest(sun.Fluxes.front().FrequencyMegahertz) + " to " +
+                                FormatShortest(sun.Fluxes.back().FrequencyMegahertz) + " MHz";
+    words += ", " + FormatShortest(sun.Diameter) + " deg";
+    if (options.MeasuredSunDecibels) words += ", measured Y " + FormatShortest(*options.MeasuredSunDecibels) + " dB";
+  }
+  if (options.Moon) {
+    if (!words.empty()) words += "; ";
+    words += "moon " + FormatShortest(options.Moon->Temperature) + " K, " + FormatShortest(options.Moon->Diameter) +
+             " deg";
+  }
+  return words;
+}
+
 // The settings as every output names them.
 RunSettings SettingsOf(const Options& options) {
   RunSettings settings;
@@ -72,8 +95,20 @@ RunSettings SettingsOf(const Options& options) {
   return settings;
 }
 
+// The settings' words, and after them the sources' where the run has them.
+std::string SettingsWords(const Options& options, const Sky& sky) {
+  const std::string sources = SourcesInWords(options);
+  const std::string words =
+      SkyOfEachResult(options)
+          ? SettingsInWords(EachFrequencySkyWords(*options.Sky.Galaxy, options.Sky.ZenithTemperature,
+                                                  options.Sky.Uniform.EarthTemperature),
+                            SettingsOf(options))
+          : SettingsInWords(sky, SettingsOf(options));
+  return words + (sources.empty() ? "" : "; " + sources);
+}
+
 std::string Output(const Options& options, const Sky& sky, const std::vector<TableReport>& reports) {
-  const std::string settings = SettingsInWords(sky, SettingsOf(options));
+  const std::string settings = SettingsWords(options, sky);
   if (options.Compare && options.ByElevation && options.Format != OutputFormat::Json) {
     return options.Format == OutputFormat::Csv
                ? ByElevationCsv(reports, options.CompareElevations, options.Show)
@@ -116,6 +151,85 @@ bool AllFinite(const TableResults& results, const std::optional<std::vector<Syst
       finite = finite && std::isfinite(row.SystemTemperature) && std::isfinite(row.SystemGainOverTemperature);
   }
   return finite;
+}
+
+// The sources' noise of a computed result at its frequency, against the
+// system temperature of each row (the total temperature without the
+// receiver options); or the usage error of a frequency the Sun's fluxes
+// do not cover.
+std::optional<UsageError> AddSourceNoise(TableReport& report, const Options& options) {
+  const TableResults& values = *report.Values;
+  const auto systemTemperature = [&](size_t i) {
+    return report.System ? (*report.System)[i].SystemTemperature : values.Rows[i].TotalTemperature;
+  };
+  const auto modelledGainOverTemperature = [&](size_t i) {
+    return report.System ? (*report.System)[i].SystemGainOverTemperature : values.Rows[i].GainOverTemperature;
+  };
+  size_t disc = 0;
+  if (options.Sun) {
+    const std::optional<long double> frequency = ResultFrequency(options, report.FrequencyMHz);
+    if (!frequency) return UsageError{"--sun: needs --frequency"};
+    const std::variant<long double, UsageError> flux = SunFlux(*options.Sun, *frequency);
+    if (const UsageError* error = std::get_if<UsageError>(&flux)) return *error;
+    const long double sfu = std::get<long double>(flux);
+    const long double diameter = options.Sun->Diameter;
+    report.Sun = TableReport::SunDisc{sfu, *frequency, diameter, SunBrightnessTemperature(sfu, *frequency, diameter)};
+    report.SunNoise.emplace();
+    for (size_t i = 0; i < values.Rows.size(); ++i)
+      report.SunNoise->push_back(NoiseOfSource(values.DiscGains[disc], values.MaxGain, diameter,
+                                               report.Sun->Temperature, values.SourceSky[i], systemTemperature(i)));
+    if (options.MeasuredSunDecibels) {
+      report.MeasuredSun.emplace();
+      for (size_t i = 0; i < values.Rows.size(); ++i)
+        report.MeasuredSun->push_back(FromMeasuredSun(*options.MeasuredSunDecibels, sfu, *frequency,
+                                                      (*report.SunNoise)[i].BeamFilling, values.MaxGain,
+                                                      modelledGainOverTemperature(i)));
+    }
+    ++disc;
+  }
+  if (options.Moon) {
+    report.Moon = TableReport::MoonDisc{options.Moon->Diameter, options.Moon->Temperature};
+    report.MoonNoise.emplace();
+    for (size_t i = 0; i < values.Rows.size(); ++i)
+      report.MoonNoise->push_back(NoiseOfSource(values.DiscGains[disc], values.MaxGain, options.Moon->Diameter,
+                                                options.Moon->Temperature, values.SourceSky[i], systemTemperature(i)));
+  }
+  return std::nullopt;
+}
+
+// The sources' values, all finite or the result has none.
+bool SourcesFinite(const TableReport& report) {
+  bool finite = true;
+  for (const auto* noise : {&report.SunNoise, &report.MoonNoise})
+    if (*noise)
+      for (const SourceNoise& row : **noise)
+        finite = finite && std::isfinite(row.DeltaTemperature) && std::isfinite(row.YDecibels) &&
+                 std::isfinite(row.BeamFilling);
+  if (report.MeasuredSun)
+    for (const MeasuredSunNoise& row : *report.MeasuredSun)
+      finite = finite && std::isfinite(row.GainOverTemperature) && std::isfinite(row.SystemTemperature) &&
+               std::isfinite(row.Difference);
+  return finite;
+}
+
+// A named table that is no NEC-2 output has no frequency of its own: an
+// option that needs one is a usage error before any table is computed.
+// Standard input, which can be looked at only once, is told when it is
+// read; a file that cannot be read is refused by the reader as always.
+std::optional<UsageError> FrequencyMissing(const Options& options) {
+  if (options.FrequencyMegahertz) return std::nullopt;
+  const std::optional<std::string> option = FrequencyDependentOption(options);
+  if (!option) return std::nullopt;
+  for (const std::string& table : options.Tables) {
+    if (table == kStandardStreamName) continue;
+    InputFile input;
+    std::string error;
+    const bool plain =
+        input.Open(table) && input.ReadHead(nec2table::kHeadLength, error) && !nec2table::IsNecOutput(input.Head());
+    input.Close();
+    if (plain) return UsageError{*option + ": needs --frequency"};
+  }
+  return std::nullopt;
 }
 
 // Text to standard output at once, or why not on standard error.
@@ -181,15 +295,34 @@ int Run(const Options& options, const Sky& sky) {
       return 1;
     }
   }
+  if (const std::optional<UsageError> missing = FrequencyMissing(options)) {
+    ComplainOfUsage(*missing);
+    return 2;
+  }
   std::vector<std::vector<TableRun>> outcomes;
   {
     ProgressCount progress(options.Tables.size(), StandardErrorIsTerminal());
     PatternChoice choice;
     if (options.FrequencyMegahertz) choice.FrequencyMHz = static_cast<double>(*options.FrequencyMegahertz);
     choice.Step = options.PatternStep;
+    SkyAtFrequency skyAt;
+    if (SkyOfEachResult(options)) {
+      skyAt = [&options](double megahertz) -> std::variant<Sky, std::string> {
+        std::variant<Sky, UsageError> made = MakeSky(options.Sky, static_cast<long double>(megahertz));
+        if (const UsageError* error = std::get_if<UsageError>(&made)) return error->Message;
+        return std::move(std::get<Sky>(made));
+      };
+    }
     outcomes = ComputeTables(options.Tables, sky, choice, options.Computation, options.Jobs,
-                             [&progress](size_t done) { progress.Show(done); });
+                             [&progress](size_t done) { progress.Show(done); }, skyAt);
   }
+  // Standard input's plain table, told only once it was read.
+  for (const std::vector<TableRun>& runs : outcomes)
+    for (const TableRun& run : runs)
+      if (run.NeedsFrequency) {
+        ComplainOfUsage(UsageError{*FrequencyDependentOption(options) + ": needs --frequency"});
+        return 2;
+      }
 
   const ReceiverChain chain = ChainOf(options);
   std::vector<TableReport> reports;
@@ -202,6 +335,7 @@ int Run(const Options& options, const Sky& sky) {
       TableReport report;
       report.Name = run.Name;
       report.FrequencyMHz = run.FrequencyMHz;
+      if (run.OwnSky) report.OwnSky.emplace(std::move(*run.OwnSky));
       // A label names each frequency of a sweep, with the frequency after
       // it as after the name; the reference of a sweep is its first. The
       // user's label wins over a NEC-2 output's own.
@@ -220,7 +354,18 @@ int Run(const Options& options, const Sky& sky) {
         report.Values = *results;
         if (options.System) report.System = SystemRows(*results, chain);
         report.Warnings = AverageGainWarnings(*results);
-        if (!AllFinite(*report.Values, report.System)) {
+        if (const std::optional<UsageError> error = AddSourceNoise(report, options)) {
+          // Standard input's plain table has no frequency of its own.
+          if (!report.FrequencyMHz && !options.FrequencyMegahertz) {
+            ComplainOfUsage(*error);
+            return 2;
+          }
+          report.Values.reset();
+          report.System.reset();
+          report.Error = error->Message;
+          Complain(report.Name, report.Error);
+          refused = true;
+        } else if (!AllFinite(*report.Values, report.System) || !SourcesFinite(report)) {
           report.Values.reset();
           report.System.reset();
           report.Error = "the results are not finite numbers: a gain or a temperature is out of range";
@@ -258,7 +403,7 @@ int Run(const Options& options, const Sky& sky) {
     }
     // A run that computed no table leaves the chart that was there.
     if (!series.empty()) {
-      const std::string chart = SvgChart(series, options.System, SettingsInWords(sky, SettingsOf(options)));
+      const std::string chart = SvgChart(series, options.System, SettingsWords(options, sky));
       if (chartToOutput) {
         if (!WriteStandardOutput(chart)) return 1;
       } else if (const OutputRefusal refusal =
@@ -288,7 +433,9 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   // be had: that is the run's failure, not a fault of the command line.
   std::optional<std::variant<Sky, UsageError>> sky;
   try {
-    sky = MakeSky(options.Sky);
+    // A sky made at each result's frequency has none for the run: the
+    // uniform one stands in, never computed with nor described.
+    sky = SkyOfEachResult(options) ? Sky(options.Sky.Uniform) : MakeSky(options.Sky);
   } catch (const std::bad_alloc&) {
     Complain("--sky-profile: " + options.Sky.ProfilePath.value_or(""), "not enough memory");
     return 1;

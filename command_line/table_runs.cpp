@@ -78,7 +78,7 @@ std::string FrequencyName(const std::string& name, const std::optional<double>& 
 // ends; named after their frequencies when there are several.
 std::vector<TableRun> ComputeNecOutput(InputFile& input, const std::string& name, const Sky& sky,
                                        const PatternChoice& choice, const ComputeRequest& request,
-                                       ReadingProgress& progress, unsigned workers) {
+                                       ReadingProgress& progress, unsigned workers, const SkyAtFrequency& skyAt) {
   nec2table::ChoiceOptions options;
   options.Frequency = choice.FrequencyMHz;
   options.Step = choice.Step;
@@ -92,6 +92,18 @@ std::vector<TableRun> ComputeNecOutput(InputFile& input, const std::string& name
         if (converted.Warning) run.Warnings = {"warning: " + converted.Warning->Fault, converted.Warning->Advice};
         if (converted.Refused) {
           run.Refusal = Lines(*converted.Refused);
+        } else if (skyAt) {
+          // The sky at this pattern's own frequency.
+          std::variant<Sky, std::string> own = converted.Frequency
+                                                   ? skyAt(*converted.Frequency)
+                                                   : std::variant<Sky, std::string>("the output names no frequency");
+          if (const std::string* why = std::get_if<std::string>(&own)) {
+            run.Refusal = {*why};
+          } else {
+            run.OwnSky = std::move(std::get<Sky>(own));
+            run.Outcome = ComputeTableText(std::move(converted.Text), *run.OwnSky, request, progress,
+                                           LineEnds::kCarriageReturn, workers);
+          }
         } else {
           run.Outcome = ComputeTableText(std::move(converted.Text), sky, request, progress, LineEnds::kCarriageReturn, workers);
         }
@@ -114,6 +126,14 @@ std::vector<TableRun> ComputeNecOutput(InputFile& input, const std::string& name
   return runs;
 }
 
+// A plain table where each result's sky needs its own frequency.
+std::vector<TableRun> NeedsFrequency(const std::string& name) {
+  TableRun run;
+  run.Name = name;
+  run.NeedsFrequency = true;
+  return {std::move(run)};
+}
+
 // Standard input on a terminal would wait for typing.
 constexpr const char* kTerminalInput =
     "standard input is a terminal; pipe a table or a NEC-2 output into velk (nec2c -i DECK -o /dev/stdout | "
@@ -124,23 +144,30 @@ constexpr const char* kTerminalInput =
 // the reader straight from its file; standard input, which cannot be read
 // twice, is taken whole first.
 std::vector<TableRun> ComputeInput(const std::string& name, const Sky& sky, const PatternChoice& choice,
-                                   const ComputeRequest& request, ReadingProgress& progress, unsigned workers) {
+                                   const ComputeRequest& request, ReadingProgress& progress, unsigned workers,
+                                   const SkyAtFrequency& skyAt) {
   InputFile input;
   std::string error;
   if (name != kStandardStreamName) {
     // What cannot be opened or read is refused by the table reader, in its
     // own words.
-    if (!input.Open(name) || !input.ReadHead(nec2table::kHeadLength, error) || !nec2table::IsNecOutput(input.Head())) {
+    const bool opened = static_cast<bool>(input.Open(name));
+    if (!opened || !input.ReadHead(nec2table::kHeadLength, error) || !nec2table::IsNecOutput(input.Head())) {
+      // What cannot be read is refused by the reader whatever the sky.
+      const bool plain = opened && error.empty();
       input.Close();
+      if (skyAt && plain) return NeedsFrequency(name);
       return OneRun(name, ComputeTableFile(name, sky, request, progress, LineEnds::kAny, workers));
     }
-    return ComputeNecOutput(input, name, sky, choice, request, progress, workers);
+    return ComputeNecOutput(input, name, sky, choice, request, progress, workers, skyAt);
   }
   if (const OpenStatus opened = input.OpenStandardInput(); !opened)
     return OneRun(name, CannotOpen(opened.Type, opened.Type == OpenStatus::Kind::IsTerminal ? kTerminalInput
                                                                                               : opened.Reason));
   if (!input.ReadHead(nec2table::kHeadLength, error)) return OneRun(name, CannotOpen(OpenStatus::Kind::Failed, error));
-  if (nec2table::IsNecOutput(input.Head())) return ComputeNecOutput(input, name, sky, choice, request, progress, workers);
+  if (nec2table::IsNecOutput(input.Head()))
+    return ComputeNecOutput(input, name, sky, choice, request, progress, workers, skyAt);
+  if (skyAt) return NeedsFrequency(name);
   std::string text;
   if (!input.ReadRest(text, error)) return OneRun(name, CannotOpen(OpenStatus::Kind::Failed, error));
   return OneRun(name, ComputeTableText(std::move(text), sky, request, progress, LineEnds::kAny, workers));
@@ -150,7 +177,7 @@ std::vector<TableRun> ComputeInput(const std::string& name, const Sky& sky, cons
 
 std::vector<std::vector<TableRun>> ComputeTables(const std::vector<std::string>& tables, const Sky& sky,
                                                  const PatternChoice& choice, const ComputeRequest& request, unsigned jobs,
-                                                 const TablesDone& done) {
+                                                 const TablesDone& done, const SkyAtFrequency& skyAt) {
   if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
   jobs = static_cast<unsigned>(std::min<size_t>(jobs, std::max<size_t>(tables.size(), 1)));
   // The processors that the tables side by side leave over go to the sums
@@ -164,7 +191,7 @@ std::vector<std::vector<TableRun>> ComputeTables(const std::vector<std::string>&
   const auto compute = [&](const std::string& table,
                            ReadingProgress& progress) -> std::optional<std::vector<TableRun>> {
     try {
-      return ComputeInput(table, sky, choice, request, progress, sumWorkers);
+      return ComputeInput(table, sky, choice, request, progress, sumWorkers, skyAt);
     } catch (const std::bad_alloc&) {
       return std::nullopt;
     }

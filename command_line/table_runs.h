@@ -7,9 +7,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "analysis/compute_table.h"
+#include "sky/sky.h"
 
 namespace velk {
 
@@ -34,12 +36,21 @@ struct TableRun {
   // Refusal's lines (what is wrong, then what to change).
   std::optional<TableResultsOutcome> Outcome;
   std::vector<std::string> Refusal;
+  // The sky of this result, where it has one of its own (SkyAtFrequency).
+  std::optional<Sky> OwnSky;
+  // A plain table where the sky needs the frequency that only a NEC-2
+  // output gives: nothing was computed.
+  bool NeedsFrequency = false;
 };
+
+// The sky at a NEC-2 pattern's frequency, or why there is none there; given
+// where the sky depends on each result's frequency.
+using SkyAtFrequency = std::function<std::variant<Sky, std::string>(double megahertz)>;
 
 // Every TABLE argument against the one sky, as the request asks: its runs, in the order of the
 // arguments and of the sweep's frequencies.
 std::vector<std::vector<TableRun>> ComputeTables(const std::vector<std::string>& tables, const Sky& sky,
                                                  const PatternChoice& choice, const ComputeRequest& request, unsigned jobs,
-                                                 const TablesDone& done);
+                                                 const TablesDone& done, const SkyAtFrequency& skyAt = nullptr);
 
 }  // namespace velk

@@ -340,6 +340,7 @@ TEST(RefinedIntegration, ASmallDiscAboutTheBoresightIsIntegratedOverThePattern) 
           << "step " << step << ", radius " << radius;
     }
   }
+  EXPECT_TRUE(std::isnan(DiscGainIntegral(GainGrid(), 0.25L)));
 }
 
 // A factor known in every direction is taken where the integral takes the

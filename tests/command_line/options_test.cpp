@@ -139,6 +139,25 @@ TEST(ParseCommandLineTest, ArgumentsGiveTheirOptions) {
          o.Tables = {"f=1.txt"};
          o.Labels = {{"f=1.txt", "one"}};
        })},
+      // Without --frequency the galaxy is scaled to each result's, and the
+      // Sun's flux taken at it, when the tables are read.
+      {{"--sky-408", "20", "t.txt"}, OfOneTable([](Options& o) { o.Sky.Galaxy = GalacticSky{20.0L, 2.55L, 0.0L}; })},
+      {{"--sun", "42", "--frequency", "435", "t.txt"}, OfOneTable([](Options& o) {
+         o.FrequencyMegahertz = 435.0L;
+         o.Sun = SunOptions{42.0L, {}, 0.5L};
+         o.Computation.DiscDiameters = {0.5L};
+       })},
+      {{"--sun", "245:20,410:30.5,1415:52", "--sun-diameter", "0.53", "--measured-sun", "4.91", "--moon", "t.txt"},
+       OfOneTable([](Options& o) {
+         o.Sun = SunOptions{std::nullopt, {{245.0L, 20.0L}, {410.0L, 30.5L}, {1415.0L, 52.0L}}, 0.53L};
+         o.MeasuredSunDecibels = 4.91L;
+         o.Moon = MoonOptions{210.0L, 0.52L};
+         o.Computation.DiscDiameters = {0.53L, 0.52L};
+       })},
+      {{"--moon", "--moon-temperature", "230", "--moon-diameter=0.05", "t.txt"}, OfOneTable([](Options& o) {
+         o.Moon = MoonOptions{230.0L, 0.05L};
+         o.Computation.DiscDiameters = {0.05L};
+       })},
       {{"--label", "f=1.txt=one", "f", "f=1.txt"}, OfOneTable([](Options& o) {
          o.Tables = {"f", "f=1.txt"};
          o.Labels = {{"f", "1.txt=one"}};
@@ -206,7 +225,6 @@ TEST(ParseCommandLineTest, UsageErrorsNameTheirOption) {
       {{"--frequency", "100000.01", "t.txt"}, "--frequency: 100000.01 MHz is not from 1 MHz to 100 GHz"},
       {{"--frequency", "-144", "t.txt"}, "--frequency: -144 MHz is not from 1 MHz to 100 GHz"},
       {{"--frequency", "nan", "t.txt"}, "--frequency: \"nan\" is not a number"},
-      {{"--sky-408", "20", "t.txt"}, "--sky-408: needs --frequency"},
       {{"--sky-408", "20", "--frequency", "144", "--sky", "50", "t.txt"}, "--sky-408: cannot be given with --sky"},
       {{"--sky-408", "20", "--frequency", "144", "--sky-profile", "p", "t.txt"},
        "--sky-408: cannot be given with --sky-profile"},
@@ -271,6 +289,30 @@ TEST(ParseCommandLineTest, UsageErrorsNameTheirOption) {
       {{"--reference", "u.txt", "t.txt"}, "--reference: \"u.txt\" is not a TABLE given"},
       {{"--reference=", "t.txt"}, "--reference: \"\" is not a TABLE given"},
       {{"--reference", "t.txt", "--reference", "t.txt", "t.txt"}, "--reference: given twice"},
+      {{"--sun", "-1", "t.txt"}, "--sun: -1 SFU is not above 0"},
+      {{"--sun", "0", "t.txt"}, "--sun: 0 SFU is not above 0"},
+      {{"--sun", "bright", "t.txt"}, "--sun: \"bright\" is not a number"},
+      {{"--sun", "245:20,410:-3", "t.txt"}, "--sun: -3 SFU is not above 0"},
+      {{"--sun", "410:30,245:20", "t.txt"}, "--sun: the frequencies do not rise at 245 MHz"},
+      {{"--sun", "245:20,245:21", "t.txt"}, "--sun: the frequencies do not rise at 245 MHz"},
+      {{"--sun", "245:20,410", "t.txt"}, "--sun: \"410\" is not FREQUENCY:FLUX"},
+      {{"--sun", "245:20,", "t.txt"}, "--sun: \"\" is not FREQUENCY:FLUX"},
+      {{"--sun", "0.5:20,410:30", "t.txt"}, "--sun: 0.5 MHz is not from 1 MHz to 100 GHz"},
+      {{"--sun", "245:20,410:30", "--frequency", "144", "t.txt"}, "--sun: 144 MHz is outside the fluxes' 245 to 410 MHz"},
+      {{"--sun", "245:20,410:30", "--frequency", "410.01", "t.txt"},
+       "--sun: 410.01 MHz is outside the fluxes' 245 to 410 MHz"},
+      {{"--sun", "42", "--sun-diameter", "0.04", "t.txt"}, "--sun-diameter: 0.04 degrees is not from 0.05 to 5"},
+      {{"--sun", "42", "--sun-diameter", "5.5", "t.txt"}, "--sun-diameter: 5.5 degrees is not from 0.05 to 5"},
+      {{"--sun-diameter", "0.5", "t.txt"}, "--sun-diameter: needs --sun"},
+      {{"--moon-temperature", "200", "t.txt"}, "--moon-temperature: needs --moon"},
+      {{"--moon-diameter", "0.5", "t.txt"}, "--moon-diameter: needs --moon"},
+      {{"--moon", "--moon-temperature", "0", "t.txt"}, "--moon-temperature: 0 K is not above 0 and below 10000"},
+      {{"--moon", "--moon-diameter", "6", "t.txt"}, "--moon-diameter: 6 degrees is not from 0.05 to 5"},
+      {{"--moon=yes", "t.txt"}, "--moon: takes no value"},
+      {{"--measured-sun", "4", "t.txt"}, "--measured-sun: needs --sun"},
+      {{"--sun", "42", "--measured-sun", "0", "t.txt"}, "--measured-sun: 0 dB is not above 0 and at most 30"},
+      {{"--sun", "42", "--measured-sun", "31", "t.txt"}, "--measured-sun: 31 dB is not above 0 and at most 30"},
+      {{"--sun", "42"}, "--sun: needs at least one TABLE"},
   };
   for (const Case& c : cases) {
     const ParsedCommandLine parsed = ParseCommandLine(c.Arguments);

@@ -248,10 +248,13 @@ else
 fi
 # The skies that vary with the frequency and the elevation give the Linux
 # build's bytes: an atmosphere over a round earth in front of the galaxy
-# scaled from 408 MHz, in JSON, and a profile with a step at the horizon.
+# scaled from 408 MHz, in JSON, and a profile with a step at the horizon;
+# the Sun's and the Moon's noise over their discs, and the measured sun's G/T.
 cp "$source_dir/examples/reflecting-ground.profile" "$work/step.profile" 2>/dev/null ||
   printf -- '-90 290\n0 290\n0 150\n90 8\n' > "$work/step.profile"
-for sky in "--format json --sky-408 20,2.6 --frequency 144 --atmosphere 270 --earth 290" "--sky-profile step.profile"; do
+for sky in "--format json --sky-408 20,2.6 --frequency 144 --atmosphere 270 --earth 290" "--sky-profile step.profile" \
+  "--format json --sun 100:30,245:42,410:55 --frequency 144 --moon --measured-sun 6 --atmosphere 8 --noise-figure 0.5" \
+  "--sun 42 --sun-diameter 2 --frequency 144 --moon --integration refined --elevations 0:90:7.5"; do
   read -ra sky_arguments <<< "$sky"
   (cd "$work" && "$wine" "$velk_exe" "${sky_arguments[@]}" 3D.txt > "$work/windows.sky" 2> /dev/null < /dev/null) || true
   (cd "$work" && "$velk_linux" "${sky_arguments[@]}" 3D.txt > "$work/linux.sky" 2> /dev/null < /dev/null) || true
@@ -327,7 +330,7 @@ sed 's/^FR 0 1 0 0 144.0 0/FR 0 3 0 0 143.0 1.0/' "$source_dir/examples/yagi8.ne
 (cd "$work" && nec2c -i "$source_dir/examples/yagi8.nec" -o yagi8.out > /dev/null && nec2c -i sweep.nec -o sweep.out > /dev/null) ||
   fail "nec2c did not run (scripts/install-deps installs it)"
 for case in "- < 3D.txt" "- < lf.txt" "--format csv yagi8.out" "--format json sweep.out" "--compare - < sweep.out" \
-  "--frequency 144 --format csv sweep.out"; do
+  "--frequency 144 --format csv sweep.out" "--sky-408 20 --sun 100:30,245:42 --moon --format json sweep.out"; do
   (cd "$work" && eval "'$wine' '$velk_exe' $case" > "$work/windows.out" 2> /dev/null) || true
   (cd "$work" && eval "'$velk_linux' $case" > "$work/linux.out" 2> /dev/null) || true
   if cmp -s "$work/windows.out" "$work/linux.out" && [ -s "$work/linux.out" ]; then
