@@ -61,6 +61,25 @@ size_t WithCarriageReturnLineEnds(const unsigned char* in, size_t size, unsigned
   return count;
 }
 
+// The length of the longest start of in[0, size) that is its own CR LF form,
+// taken in groups of 16 bytes: every CR in it followed by an LF and every
+// LF preceded by a CR, no LF first and no CR last, so that the conversion
+// above would copy it unchanged and go on after it as after any byte but a
+// CR. Tables that already end their lines with CR LF are all such a start
+// but their last few bytes, and copying or checking them a byte at a time
+// took a sixth of a step-1 table's reading (perf, whole process).
+size_t CarriageReturnLineFeedStart(const unsigned char* in, size_t size) {
+  size_t at = 0;
+  unsigned carry = 0;  // 1: the byte before this group is a CR
+  for (; at + kGroup <= size; at += kGroup) {
+    const __m128i group = LoadGroup(in + at);
+    const unsigned returns = Equal(group, kCarriageReturn);
+    if (Equal(group, kLineFeed) != (((returns << 1) | carry) & 0xFFFFu)) break;
+    carry = returns >> (kGroup - 1);
+  }
+  return at > 0 && in[at - 1] == kCarriageReturn ? at - 1 : at;
+}
+
 }  // namespace
 
 TokenFile::~TokenFile() { Close(); }
@@ -90,10 +109,13 @@ void TokenFile::OpenText(std::string text, LineEnds lineEnds) {
   Close();
   error_ = InputError{};
   if (lineEnds == LineEnds::kAny) {
-    buffer_.resize(2 * text.size());
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t same = CarriageReturnLineFeedStart(in, text.size());
+    buffer_.resize(same + 2 * (text.size() - same));
+    std::memcpy(buffer_.data(), in, same);
     bool afterCarriageReturn = false;
-    buffer_.resize(WithCarriageReturnLineEnds(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                                              buffer_.data(), afterCarriageReturn));
+    buffer_.resize(same + WithCarriageReturnLineEnds(in + same, text.size() - same, buffer_.data() + same,
+                                                     afterCarriageReturn));
   } else {
     buffer_.assign(text.begin(), text.end());
   }
@@ -143,14 +165,29 @@ bool TokenFile::Refill() {
   return true;
 }
 
+// The bytes are read into the block itself; what already is its CR LF form
+// stays where it is, and only the rest goes through raw_ to be converted.
 std::ptrdiff_t TokenFile::ReadAnyLineEnds() {
   for (;;) {
-    const std::ptrdiff_t n = host::Read(file_, raw_.data(), raw_.size());
+    const std::ptrdiff_t n = host::Read(file_, buffer_.data(), raw_.size());
     if (n <= 0) return n;
-    // A block that held only the LF of a CR LF cut by the last block gives
-    // nothing; it is not the end of the file.
+    unsigned char* in = buffer_.data();
+    size_t size = static_cast<size_t>(n);
+    // The LF of a CR LF cut by the last block, which that block's CR has
+    // already made CR LF.
+    if (afterCarriageReturn_ && in[0] == kLineFeed) {
+      ++in;
+      --size;
+    }
+    afterCarriageReturn_ = false;
+    const size_t same = CarriageReturnLineFeedStart(in, size);
+    if (in != buffer_.data()) std::memmove(buffer_.data(), in, same);
+    const size_t rest = size - same;
+    std::memcpy(raw_.data(), in + same, rest);
     const size_t count =
-        WithCarriageReturnLineEnds(raw_.data(), static_cast<size_t>(n), buffer_.data(), afterCarriageReturn_);
+        same + WithCarriageReturnLineEnds(raw_.data(), rest, buffer_.data() + same, afterCarriageReturn_);
+    // A block that held only that LF gives nothing; it is not the end of
+    // the file.
     if (count > 0) return static_cast<std::ptrdiff_t>(count);
   }
 }

@@ -106,7 +106,7 @@ class TokenFile {
   bool inMemory_ = false;  // the whole text is in buffer_ (OpenText)
   LineEnds lineEnds_ = LineEnds::kCarriageReturn;
   bool afterCarriageReturn_ = false;  // kAny: the last byte read was a CR
-  std::vector<unsigned char> raw_;    // kAny: the bytes as read, before the line ends are made CR LF
+  std::vector<unsigned char> raw_;    // kAny: the bytes read that are not their CR LF form yet
   // A token that straddles two blocks is assembled here.
   char spill_[64] = {};
 };

@@ -199,6 +199,66 @@ TEST_F(TokenFileTest, AnyLineEndsReadAsCarriageReturnLineFeed) {
   }
 }
 
+// The plain rule, a byte at a time: CR LF, CR alone and LF alone each give
+// CR LF.
+std::string PlainCarriageReturnLineEnds(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    if (text[i] == '\r' || text[i] == '\n') {
+      out += "\r\n";
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// Text that is its CR LF form in long stretches is kept as it stands and
+// only the rest converted: every placement of a lone CR, a lone LF, CR LF
+// and LF CR against the groups of 16 bytes and the blocks of 32768 reads as
+// the plain rule says, from a file and from memory.
+TEST_F(TokenFileTest, AnyLineEndsAtEveryPlacementReadAsThePlainRule) {
+  const std::string rows = [] {
+    std::string text;
+    for (int i = 0; i < 6; ++i) text += "  12  -3.50\r\n";
+    return text;
+  }();
+  const std::string odd[] = {"\r", "\n", "\r\n", "\n\r", "\r\r\n", "\n\n", "x"};
+  std::vector<std::string> texts;
+  for (const std::string& piece : odd) {
+    for (size_t at = 0; at <= 40; ++at) {
+      std::string text = rows;
+      text.insert(at, piece);
+      texts.push_back(text);
+      texts.push_back(piece + text);
+      texts.push_back(text + piece);
+    }
+    // Across the first block's end, in each of its last and the next bytes.
+    for (size_t before = 32760; before <= 32770; ++before) {
+      std::string text = std::string(before / 2, 'a') + "\r\n";
+      text.resize(before, 'b');
+      texts.push_back(text + piece + rows);
+    }
+  }
+  // Many usual rows, shifted so that each of their bytes meets the block's
+  // end once.
+  for (size_t shift = 0; shift < 13; ++shift) {
+    std::string text(shift, 'a');
+    while (text.size() < 33000) text += "  12  -3.50\r\n";
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(::testing::PrintToString(text.size() > 80 ? text.substr(text.size() - 80) : text));
+    const std::string expected = PlainCarriageReturnLineEnds(text);
+    TokenFile file;
+    ASSERT_TRUE(file.Open(Write("a.txt", text), LineEnds::kAny));
+    ASSERT_EQ(AllChars(file), expected);
+    file.OpenText(text, LineEnds::kAny);
+    ASSERT_EQ(AllChars(file), expected);
+  }
+}
+
 // Lines are counted in the text's own lines, whatever ends them; the
 // format's rule still takes an LF alone as no line end.
 TEST_F(TokenFileTest, AFaultsLineCountsAnyLineEnd) {
