@@ -62,9 +62,27 @@ class UniformIntegration final : public SliceIntegration {
 
   void AddSlice(PatternSums& sums, const SliceSamples& slice) override;
 
+  // Room after a slice's samples in the rows below, for the scans that take
+  // 16 of them at a time.
+  static constexpr int kRowLength = SliceSamples::kCapacity + 16;
+
  private:
+  // The horizons' two whole numbers (PatternGeometry::SkyFrom and
+  // OnHorizonAt) of the slice's azimuths in sample order, entry by entry:
+  // every slice of a table has the azimuths of the one before, so they are
+  // gathered again only when the azimuths differ.
+  struct SampleThresholds {
+    int Count = -1;
+    int16_t Azimuths[SliceSamples::kCapacity];
+    int16_t SkyFrom[kAntennaElevationCount][kRowLength];
+    int16_t OnHorizonAt[kAntennaElevationCount][kRowLength];
+  };
+
+  void TakeAzimuths(const PatternGeometry& geometry, const SliceSamples& slice);
+
   long double temperatures_[kSideCount];  // indexed by Side
   LinearGains gains_;
+  SampleThresholds thresholds_;
 };
 
 }  // namespace velk
