@@ -21,7 +21,7 @@ GainGrid GainGrid::Coarsened() const {
 
 void GainGridCollector::AddSlice(PatternSums& sums, const SliceSamples& slice) {
   long double gains[SliceSamples::kCapacity];
-  gains_.Convert(slice.GainsDecibels, slice.Count, gains);
+  gains_.Convert(slice.GainHundredths, slice.GainsDecibels, slice.Count, gains);
   AddGainSums(sums, slice, gains);
   const int step = sums.StepSize;
   if (step <= 0 || 180 % step != 0) return;

@@ -211,7 +211,7 @@ void UniformIntegration::AddSlice(PatternSums& sums, const SliceSamples& slice) 
   // The linear gains first, so that the loops below call nothing and keep
   // their sums and factors in the x87 registers.
   long double gains[SliceSamples::kCapacity];
-  gains_.Convert(slice.GainsDecibels, slice.Count, gains);
+  gains_.Convert(slice.GainHundredths, slice.GainsDecibels, slice.Count, gains);
   AddGainSums(sums, slice, gains);
 
   // The three temperatures and the weight as locals, which stay in

@@ -310,7 +310,7 @@ void TokenFile::SkipLine() {
 // scanners as the single reads. Measured in-process (token_file_bench, the
 // calls of the table reader over a step-1 table, medians of interleaved
 // repetitions on a shared machine): 0.73-0.95 x the time of the single calls.
-bool TokenFile::ReadPlainRow(int32_t& integer, long double& last) {
+bool TokenFile::ReadPlainRow(int32_t& integer, long double& last, int32_t& hundredths) {
   constexpr unsigned kWindow = 4 * kGroup;
   if (count_ - position_ < kWindow + kGroup) return false;
   const unsigned char* p = buffer_.data() + position_;
@@ -342,18 +342,36 @@ bool TokenFile::ReadPlainRow(int32_t& integer, long double& last) {
   }
   PlainDecimal decimal;
   const char* end = tokens[3].data() + tokens[3].size();
-  if (ScanPlainDecimal(tokens[3].data(), end, decimal) != end || !decimal.DigitOrPoint ||
-      !PlainDecimalHasExactValue(decimal))
-    return false;
+  if (ScanPlainDecimal(tokens[3].data(), end, decimal) != end || !decimal.DigitOrPoint) return false;
+  const int32_t inHundredths = HundredthsOf(decimal);
+  if (inHundredths == kNoHundredths && !PlainDecimalHasExactValue(decimal)) return false;
   // The integer last: its optional, stored in two parts and loaded whole,
   // waits for the stores less when other work stands between.
   const std::optional<int32_t> parsed = ParseInteger(tokens[0]);
   if (!parsed) return false;
   integer = *parsed;
-  last = PlainDecimalExactValue(decimal);
+  hundredths = inHundredths;
+  if (inHundredths == kNoHundredths) last = PlainDecimalExactValue(decimal);
   position_ += at;
   SkipLine();
   return true;
+}
+
+// A table writes its gains with two decimals, so its last real is most
+// often given as the whole number it is in hundredths: no division, no
+// look at the x87 unit's precision and no extended real stored for each
+// row, and the conversion of the gains looks it up by that number.
+int32_t TokenFile::HundredthsOf(const PlainDecimal& decimal) {
+  if (decimal.SignificantDigits > kPlainDecimalDigits || decimal.FractionDigits > 2) return kNoHundredths;
+  if (decimal.Mantissa == 0 && decimal.Negative) return kNoHundredths;
+  uint64_t value = decimal.Mantissa;
+  for (int k = decimal.FractionDigits; k < 2; ++k) {
+    if (value > static_cast<uint64_t>(kLargestHundredths)) return kNoHundredths;
+    value *= 10;
+  }
+  if (value > static_cast<uint64_t>(kLargestHundredths)) return kNoHundredths;
+  const auto magnitude = static_cast<int32_t>(value);
+  return decimal.Negative ? -magnitude : magnitude;
 }
 
 unsigned char TokenFile::SkipChar() {

@@ -44,27 +44,37 @@ TEST_F(TokenFileTest, IntegerLeavesTheLineEndUnread) {
 // the next token. Any other row is refused with nothing taken, and the
 // single reads then meet it as they always did.
 TEST_F(TokenFileTest, ARowReadWholeIsTheSingleReadsAndAnyOtherRowIsLeftToThem) {
+  constexpr int32_t kNone = TokenFile::kNoHundredths;
   struct Case {
     const char* Row;
     bool Whole;
+    int32_t Hundredths;  // the gain's, for a row read whole
   } const cases[] = {
-      {"    0    -11.03    -11.04     -8.02\r\n", true},
-      {"        2      -40.51      -11.38      -11.37\r\n", true},
-      {"359 0.5 -0.25 12.08 trailing words\r\n", true},
-      {"\t7\t1.\t.5\t+3.25\r", true},
-      {"-65536 1.0 1.0 -0.00\r\n", true},
-      {"    0\r\n    -11.03    -11.04     -8.02\r\n", false},  // a line end between its tokens
-      {"    0\n    -11.03    -11.04     -8.02\r\n", false},    // a lone LF between them
-      {"    0 \x1a   -11.03    -11.04     -8.02\r\n", false},  // the end of the text
-      {"    0    -11.03    -11.04     -8.0x\r\n", false},      // a gain that is no number
-      {"    0    -11.03    1e1     -8.02\r\n", false},         // an exponent
-      {"    0    -11.03    -11.04     1e1\r\n", false},
-      {"    $10    -11.03    -11.04     -8.02\r\n", true},     // hexadecimal, as ReadInteger takes it
-      {"    1.5    -11.03    -11.04     -8.02\r\n", false},    // an integer that is not one
-      {"    99999999999    -11.03    -11.04     -8.02\r\n", false},
-      {"    0    -11.03    -11.04     0.12345678901234567890\r\n", false},  // no exact value
-      {"    0                                  -11.03    -11.04     -8.02\r\n", false},  // past 64 bytes
-      {"    0    -11.03    -11.04\r\n", false},
+      {"    0    -11.03    -11.04     -8.02\r\n", true, -802},
+      {"        2      -40.51      -11.38      -11.37\r\n", true, -1137},
+      {"359 0.5 -0.25 12.08 trailing words\r\n", true, 1208},
+      {"\t7\t1.\t.5\t+3.25\r", true, 325},
+      {"-65536 1.0 1.0 -0.00\r\n", true, kNone},  // a negative zero keeps its sign
+      {"1 1 1 0.00\r\n", true, 0},
+      {"1 1 1 7\r\n", true, 700},
+      {"1 1 1 -.5\r\n", true, -50},
+      {"1 1 1 -3.\r\n", true, -300},
+      {"1 1 1 -12.340\r\n", true, kNone},  // three decimals
+      {"1 1 1 10000000.00\r\n", true, 1000000000},
+      {"1 1 1 -10000000.01\r\n", true, kNone},
+      {"1 1 1 99999999999999999999\r\n", false, kNone},  // more digits than are exact
+      {"    0\r\n    -11.03    -11.04     -8.02\r\n", false, kNone},  // a line end between its tokens
+      {"    0\n    -11.03    -11.04     -8.02\r\n", false, kNone},    // a lone LF between them
+      {"    0 \x1a   -11.03    -11.04     -8.02\r\n", false, kNone},  // the end of the text
+      {"    0    -11.03    -11.04     -8.0x\r\n", false, kNone},      // a gain that is no number
+      {"    0    -11.03    1e1     -8.02\r\n", false, kNone},         // an exponent
+      {"    0    -11.03    -11.04     1e1\r\n", false, kNone},
+      {"    $10    -11.03    -11.04     -8.02\r\n", true, -802},     // hexadecimal, as ReadInteger takes it
+      {"    1.5    -11.03    -11.04     -8.02\r\n", false, kNone},    // an integer that is not one
+      {"    99999999999    -11.03    -11.04     -8.02\r\n", false, kNone},
+      {"    0    -11.03    -11.04     0.12345678901234567890\r\n", false, kNone},  // no exact value
+      {"    0                                  -11.03    -11.04     -8.02\r\n", false, kNone},  // past 64 bytes
+      {"    0    -11.03    -11.04\r\n", false, kNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Row);
@@ -83,11 +93,20 @@ TEST_F(TokenFileTest, ARowReadWholeIsTheSingleReadsAndAnyOtherRowIsLeftToThem) {
     whole.SkipLine();
     int32_t wholeInteger = -1;
     long double wholeGain = -1.0L;
-    ASSERT_EQ(whole.ReadPlainRow(wholeInteger, wholeGain), c.Whole);
+    int32_t hundredths = -1;
+    ASSERT_EQ(whole.ReadPlainRow(wholeInteger, wholeGain, hundredths), c.Whole);
     if (c.Whole) {
       EXPECT_FALSE(single.Failed());
       EXPECT_EQ(wholeInteger, integer);
-      EXPECT_TRUE(testing::SameBits(wholeGain, gain));
+      EXPECT_EQ(hundredths, c.Hundredths);
+      // Given as hundredths, the gain is not written; its value is theirs
+      // divided by 100, rounded once.
+      if (hundredths == kNone) {
+        EXPECT_TRUE(testing::SameBits(wholeGain, gain));
+      } else {
+        EXPECT_EQ(wholeGain, -1.0L);
+        EXPECT_TRUE(testing::SameBits(static_cast<long double>(hundredths) / 100.0L, gain));
+      }
       EXPECT_EQ(whole.ReadInteger(), 42);
       EXPECT_EQ(single.ReadInteger(), 42);
     } else {
