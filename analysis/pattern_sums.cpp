@@ -77,6 +77,12 @@ struct SplitTerms {
     Parts[side * SliceSamples::kCapacity + j] = parts.High;
     Parts[kLow + side * SliceSamples::kCapacity + j] = parts.Low;
   }
+  // Set for a term known to be within the range and no zero.
+  void SetNonZero(int j, int side, long double p) {
+    const TwoDoubles parts = TwoDoubles::OfNonZero(p);
+    Parts[side * SliceSamples::kCapacity + j] = parts.High;
+    Parts[kLow + side * SliceSamples::kCapacity + j] = parts.Low;
+  }
   Column ColumnOf(int side) const { return {Parts + side * SliceSamples::kCapacity}; }
 };
 
@@ -222,6 +228,39 @@ void UniformIntegration::AddSlice(PatternSums& sums, const SliceSamples& slice) 
   const long double earth = temperatures_[kEarth];
   const auto term = [w](long double t, long double g) { return (t * g) * w; };
   SplitTerms split;
+
+  // Every term of the slice is exactly two doubles when the terms of its
+  // least and largest gain are, and none of them is zero: for a fixed
+  // temperature and weight, the magnitude of (T * g) * w grows with g,
+  // each rounding included. The terms are then split without a test each.
+  // Measured in-process (compute_bench, the whole Compute of a step-1
+  // table on one pinned processor, five alternating runs): 0.73-0.99 x,
+  // median 0.84 x, the time with a test of each term.
+  if (slice.Count > 0) {
+    long double least = gains[0];
+    long double largest = gains[0];
+    bool unordered = false;
+    for (int j = 0; j < slice.Count; ++j) {
+      const long double g = gains[j];
+      if (g < least) least = g;
+      if (g > largest) largest = g;
+      unordered |= std::isnan(g);
+    }
+    bool inRange = !unordered;
+    for (const long double t : {sky, onHorizon, earth})
+      inRange = inRange && TwoDoubles::FitsNonZero(term(t, least)) && TwoDoubles::FitsNonZero(term(t, largest));
+    if (inRange) {
+      for (int j = 0; j < slice.Count; ++j) {
+        const long double g = gains[j];
+        split.SetNonZero(j, kSky, term(sky, g));
+        split.SetNonZero(j, kOnHorizon, term(onHorizon, g));
+        split.SetNonZero(j, kEarth, term(earth, g));
+      }
+      AccumulateTemperatures(sums, sides, slice.Count, split);
+      return;
+    }
+  }
+
   bool fits = true;
   for (int j = 0; j < slice.Count; ++j) {
     const long double g = gains[j];

@@ -195,6 +195,34 @@ TEST_F(PatternSumsTest, WholeTablesGiveTheFormulasBits) {
   }
 }
 
+// Temperatures that give terms of zero, or terms on both sides of the
+// range that two doubles carry within one slice: every sum the formulas'
+// bits, whichever way each slice's terms are kept.
+TEST_F(PatternSumsTest, TemperaturesAtTheEdgesGiveTheFormulasBits) {
+  const struct {
+    long double Sky, Earth;
+  } cases[] = {{0.0L, 1000.0L}, {200.0L, 0.0L}, {0.0L, 0.0L}, {1e-300L, 1e306L}, {3e-301L, 2.5L}, {2.5L, 1e306L}};
+  for (const auto& c : cases) {
+    ResetSums(sums);
+    ResetSums(reference);
+    std::vector<Sample> samples;
+    for (int16_t e = -90; e <= 90; e += 3)
+      for (int16_t a = 0; a < 360; a += 3)
+        samples.push_back({e, a, -0.01L * ((a * 37 + (e + 90) * 11) % 9000) + 30.0L});
+    Add(samples, c.Sky, c.Earth);
+    ExpectTheFormulasBits("edges");
+    if (HasFailure()) return;
+  }
+  // One slice whose first terms, far below that range, meet sums still
+  // as small, and whose last lie within it.
+  ResetSums(sums);
+  ResetSums(reference);
+  std::vector<Sample> rising;
+  for (int16_t a = 0; a < 360; ++a) rising.push_back({0, a, -60.0L + 0.25L * a});
+  Add(rising, 3e-301L, 3e-301L);
+  ExpectTheFormulasBits("rising");
+}
+
 // Gains whose terms lie beyond what two doubles can carry (thousands of dB
 // either way, zeros of both signs, an infinity), each among ordinary ones in
 // its slice so that the sums stay finite until the infinite gain comes, and
