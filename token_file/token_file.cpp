@@ -316,11 +316,13 @@ bool TokenFile::ReadPlainRow(int32_t& integer, long double& last, int32_t& hundr
   const unsigned char* p = buffer_.data() + position_;
   uint64_t low = 0;
   uint64_t ends = 0;
+  uint64_t stops = 0;  // where SkipLine stops: a CR or a 26
   for (unsigned g = 0; g < 4; ++g) {
     const __m128i group = LoadGroup(p + kGroup * g);
     low |= uint64_t{LowCodes(group)} << (kGroup * g);
-    ends |= uint64_t{Equal(group, kCarriageReturn) | Equal(group, kLineFeed) | Equal(group, kEndOfText)}
-            << (kGroup * g);
+    const unsigned stop = Equal(group, kCarriageReturn) | Equal(group, kEndOfText);
+    stops |= uint64_t{stop} << (kGroup * g);
+    ends |= uint64_t{stop | Equal(group, kLineFeed)} << (kGroup * g);
   }
   std::string_view tokens[4];
   unsigned at = 0;
@@ -352,6 +354,22 @@ bool TokenFile::ReadPlainRow(int32_t& integer, long double& last, int32_t& hundr
   integer = *parsed;
   hundredths = inHundredths;
   if (inHundredths == kNoHundredths) last = PlainDecimalExactValue(decimal);
+  // The line's end, where it lies in the window, is taken as SkipLine
+  // would take it, without a look at the bytes again; the byte after it is
+  // in the block, since 16 more follow the window. Measured in-process
+  // (token_file_bench, the rows of a step-1 table, one pinned processor,
+  // five alternating runs): 0.77-0.99 x, median 0.98 x, the time with
+  // SkipLine.
+  if (const uint64_t after = stops >> at; after != 0) {
+    const unsigned stop = at + static_cast<unsigned>(std::countr_zero(after));
+    position_ += stop;
+    if (p[stop] == kCarriageReturn) {
+      ++position_;
+      ++line_;
+      if (p[stop + 1] == kLineFeed) ++position_;
+    }
+    return true;
+  }
   position_ += at;
   SkipLine();
   return true;

@@ -124,6 +124,45 @@ TEST_F(TokenFileTest, ARowReadWholeIsTheSingleReadsAndAnyOtherRowIsLeftToThem) {
   }
 }
 
+// After a row read whole, its line's end is taken as SkipLine takes it: a
+// CR with the LF after it, a CR alone, or nothing in front of a 26. The
+// next byte, and the line of a token that fails after it, are those of the
+// single reads.
+TEST_F(TokenFileTest, ARowReadWholeEndsItsLineAsSkipLine) {
+  const char* const afters[] = {"\r\nX", "\rX", "\r\rX", "  words\nmore\r\n\nX", " \x1a\r\nX", "\x1a"};
+  for (const char* after : afters) {
+    SCOPED_TRACE(after);
+    const std::string text = std::string("x\r\n  1  2.5  -3.25  7.75") + after + std::string(80, ' ') + "\r\nY\r\n";
+    for (int skipped = 0; skipped < 2; ++skipped) {
+      TokenFile single;
+      ASSERT_TRUE(single.Open(Write("single.txt", text)));
+      single.SkipLine();
+      single.ReadInteger();
+      single.SkipReal();
+      single.SkipReal();
+      single.ReadReal();
+      single.SkipLine();
+      TokenFile whole;
+      ASSERT_TRUE(whole.Open(Write("whole.txt", text)));
+      whole.SkipLine();
+      int32_t integer;
+      long double last;
+      int32_t hundredths;
+      ASSERT_TRUE(whole.ReadPlainRow(integer, last, hundredths));
+      EXPECT_EQ(hundredths, 775);
+      if (skipped == 1) {
+        EXPECT_EQ(whole.SkipChar(), single.SkipChar());
+      } else {
+        whole.ReadInteger();
+        single.ReadInteger();
+        EXPECT_EQ(whole.Failed(), single.Failed());
+        EXPECT_EQ(whole.Error().Token, single.Error().Token);
+        EXPECT_EQ(whole.Error().Line, single.Error().Line);
+      }
+    }
+  }
+}
+
 TEST_F(TokenFileTest, EndOfFileReadsZeroWithoutError) {
   TokenFile file;
   ASSERT_TRUE(file.Open(Write("a.txt", "7 \r\n")));
