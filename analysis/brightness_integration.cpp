@@ -97,7 +97,7 @@ void BrightnessIntegration::AddTerms(PatternSums& sums, const WeightedSlice& sli
 
 void BrightnessIntegration::AddSlice(PatternSums& sums, const SliceSamples& slice) {
   long double gains[SliceSamples::kCapacity];
-  gains_.Convert(slice.GainsDecibels, slice.Count, gains);
+  gains_.Convert(slice.GainHundredths, slice.GainsDecibels, slice.Count, gains);
   AddGainSums(sums, slice, gains);
   const long double w = PatternGeometry::Get().Weight(slice.PatternElevation);
   if (workers_ > 1 && kept_.empty()) kept_.reserve(PatternGeometry::kMaxElevation - PatternGeometry::kMinElevation + 1);

@@ -12,6 +12,7 @@ constexpr int16_t kFirstElevation = -90;
 constexpr int16_t kLastElevation = 90;
 constexpr int16_t kFullTurn = 360;
 constexpr int16_t kLargestStep = 3;
+static_assert(TokenFile::kNoHundredths == SliceSamples::kNoHundredths);
 
 // The reader's angles are 16-bit: a number outside that range keeps only
 // its low 16 bits, so 65536 reads as 0.
@@ -67,7 +68,8 @@ std::optional<TableError> ReadRows(TokenFile& file, PatternSums& sums, SliceInte
     // once Count takes it in. A row read whole has no token that fails, so
     // its checks below meet the same values in the same order.
     int32_t integer;
-    const bool whole = file.ReadPlainRow(integer, slice.GainsDecibels[slice.Count]);
+    const bool whole =
+        file.ReadPlainRow(integer, slice.GainsDecibels[slice.Count], slice.GainHundredths[slice.Count]);
     if (!whole) {
       integer = file.ReadInteger();
       if (file.Failed()) return InputFault(file);

@@ -38,7 +38,7 @@ void PlaceSlice(GainGrid& grid, int step, const SliceSamples& slice, const long 
 
 void GainGridCollector::AddSlice(PatternSums& sums, const SliceSamples& slice) {
   long double gains[SliceSamples::kCapacity];
-  gains_.Convert(slice.GainsDecibels, slice.Count, gains);
+  gains_.Convert(slice.GainHundredths, slice.GainsDecibels, slice.Count, gains);
   AddGainSums(sums, slice, gains);
   PlaceSlice(grid_, sums.StepSize, slice, gains);
 }
@@ -46,7 +46,7 @@ void GainGridCollector::AddSlice(PatternSums& sums, const SliceSamples& slice) {
 void GainGridBeside::AddSlice(PatternSums& sums, const SliceSamples& slice) {
   integration_.AddSlice(sums, slice);
   long double gains[SliceSamples::kCapacity];
-  gains_.Convert(slice.GainsDecibels, slice.Count, gains);
+  gains_.Convert(slice.GainHundredths, slice.GainsDecibels, slice.Count, gains);
   PlaceSlice(grid_, sums.StepSize, slice, gains);
 }
 

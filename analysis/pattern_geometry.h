@@ -47,6 +47,15 @@ class PatternGeometry {
     if (patternElevation >= threshold.SkyFrom) return kSky;
     return patternElevation == threshold.OnHorizonAt ? kOnHorizon : kEarth;
   }
+  // The two whole numbers themselves, for a caller that compares many
+  // elevations at once: e is on the sky's side when e >= SkyFrom, else on
+  // the horizon when e == OnHorizonAt, else on the earth's.
+  int16_t SkyFrom(int16_t patternAzimuth, int antennaElevationIndex) const {
+    return thresholds_[patternAzimuth][antennaElevationIndex].SkyFrom;
+  }
+  int16_t OnHorizonAt(int16_t patternAzimuth, int antennaElevationIndex) const {
+    return thresholds_[patternAzimuth][antennaElevationIndex].OnHorizonAt;
+  }
 
  private:
   struct Threshold {

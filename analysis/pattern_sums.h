@@ -4,6 +4,7 @@
 // the samples are integrated against.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "analysis/linear_gains.h"
@@ -28,12 +29,22 @@ struct PatternSums {
 void ResetSums(PatternSums& sums);
 
 // The rows of one slice, in file order: pattern elevation -90..90, pattern
-// azimuths 0..359, gains in dBi.
+// azimuths 0..359, gains in dBi. A gain comes as the whole number of
+// hundredths of a dB that its token is (GainHundredths) or, where it is
+// not one, kNoHundredths there and its value in GainsDecibels.
 struct SliceSamples {
   static constexpr int kCapacity = 360;  // rows of a step-1 slice
+  static constexpr int32_t kNoHundredths = LinearGains::kNoHundredths;
+  SliceSamples() { std::fill(GainHundredths, GainHundredths + kCapacity, kNoHundredths); }
+  // Sample j's gain in dBi, whichever way it came.
+  long double GainDecibels(int j) const {
+    return GainHundredths[j] == kNoHundredths ? GainsDecibels[j] : DecibelsOfHundredths(GainHundredths[j]);
+  }
+
   int16_t PatternElevation = 0;
   int Count = 0;
   int16_t PatternAzimuths[kCapacity];
+  int32_t GainHundredths[kCapacity];
   long double GainsDecibels[kCapacity];
 };
 
@@ -62,9 +73,27 @@ class UniformIntegration final : public SliceIntegration {
 
   void AddSlice(PatternSums& sums, const SliceSamples& slice) override;
 
+  // Room after a slice's samples in the rows below, for the scans that take
+  // 16 of them at a time.
+  static constexpr int kRowLength = SliceSamples::kCapacity + 16;
+
  private:
+  // The horizons' two whole numbers (PatternGeometry::SkyFrom and
+  // OnHorizonAt) of the slice's azimuths in sample order, entry by entry:
+  // every slice of a table has the azimuths of the one before, so they are
+  // gathered again only when the azimuths differ.
+  struct SampleThresholds {
+    int Count = -1;
+    int16_t Azimuths[SliceSamples::kCapacity];
+    int16_t SkyFrom[kAntennaElevationCount][kRowLength];
+    int16_t OnHorizonAt[kAntennaElevationCount][kRowLength];
+  };
+
+  void TakeAzimuths(const PatternGeometry& geometry, const SliceSamples& slice);
+
   long double temperatures_[kSideCount];  // indexed by Side
   LinearGains gains_;
+  SampleThresholds thresholds_;
 };
 
 }  // namespace velk

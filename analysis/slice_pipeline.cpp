@@ -45,18 +45,22 @@ void SlicePipeline::AddSlice(PatternSums& sums, const SliceSamples& slice) {
   // The slot is free until added_ counts it: the integration reads only the
   // slots below added_.
   slots_[slot] = slice;
+  bool wake;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     ++added_;
+    wake = added_ - taken_ >= kBatch;
   }
-  changed_.notify_all();
+  if (wake) changed_.notify_all();
 }
 
 void SlicePipeline::Integrate() {
   environment_.TakeUp();
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return taken_ < added_ || closing_; });
+    // Once it has caught up, the integration sleeps until a batch of slices
+    // waits, and then takes every slice there is before it sleeps again.
+    if (taken_ == added_) changed_.wait(lock, [this] { return added_ - taken_ >= kBatch || closing_; });
     if (abandoned_ || (taken_ == added_ && closing_)) return;
     const size_t slot = taken_ % kSlots;
     PatternSums& sums = *sums_;

@@ -38,6 +38,14 @@ class SlicePipeline final : public SliceIntegration {
   // Slices in flight: enough for the reader never to wait on a slow slice,
   // few enough to stay in a core's cache.
   static constexpr size_t kSlots = 8;
+  // Slices handed over before the integration, once it has caught up with
+  // the reader, is woken again: waking it for every slice cost the reader
+  // a system call and the integration a sleep per slice. Measured as whole
+  // processes, one step-1 table under the uniform sky against the same
+  // build waking it for every slice (medians of alternating runs on a
+  // loaded machine of 15 processors): 0.88-1.01 x, and 0.92-0.96 x on two
+  // pinned processors; 13 context switches a run instead of 92.
+  static constexpr size_t kBatch = 4;
 
   void Integrate();
   void Stop(bool abandon);

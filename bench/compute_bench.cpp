@@ -5,8 +5,8 @@
 //    column behind 17 blanks, which has every token read byte by byte;
 //  - the terms kept as two doubles: the same table with one gain per slice
 //    thousands of dB down, which keeps the whole slice's terms extended;
-//  - the gain memo: the conversion of a step-1 table's gains through it and
-//    by the exponential alone;
+//  - the gain memo: the conversion of a step-1 table's gains through it, by
+//    their hundredths and by the exponential alone;
 //  - the sides as two whole numbers per horizon: the side of every (sample,
 //    antenna elevation) pair of a step-1 table from them and by comparing
 //    the extended horizon;
@@ -149,6 +149,24 @@ void BM_GainsThroughTheMemo(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GainsThroughTheMemo)->Unit(benchmark::kMillisecond);
+
+// The same gains as the reader gives them, whole numbers of hundredths.
+void BM_GainsByTheirHundredths(benchmark::State& state) {
+  std::vector<std::vector<int32_t>> slices;
+  for (int e = -90; e <= 90; ++e) {
+    std::vector<int32_t> slice;
+    for (int a = 0; a < 360; ++a) slice.push_back(static_cast<int32_t>(std::lround(SyntheticGain(e, a) * 100.0)));
+    slices.push_back(slice);
+  }
+  long double linear[360];
+  const long double unused[360] = {};
+  for (auto _ : state) {
+    velk::LinearGains memo;
+    for (const auto& slice : slices) memo.Convert(slice.data(), unused, 360, linear);
+    benchmark::DoNotOptimize(linear);
+  }
+}
+BENCHMARK(BM_GainsByTheirHundredths)->Unit(benchmark::kMillisecond);
 
 void BM_GainsByTheExponential(benchmark::State& state) {
   const auto slices = StepOneGains();

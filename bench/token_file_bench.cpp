@@ -92,9 +92,12 @@ void ReadStepOneTableByRows(benchmark::State& state, const std::string& path) {
       file.SkipLine();
       for (int azimuth = 0; azimuth < 360; ++azimuth) {
         int32_t integer;
-        long double gain;
+        long double gain = 0.0L;
+        int32_t hundredths;
         // The few rows near a block's end are read by the single calls.
-        if (!file.ReadPlainRow(integer, gain)) {
+        if (file.ReadPlainRow(integer, gain, hundredths)) {
+          if (hundredths != velk::TokenFile::kNoHundredths) sum += hundredths;
+        } else {
           integer = file.ReadInteger();
           file.SkipReal();
           file.SkipReal();

@@ -18,6 +18,14 @@
 #   velk --sky-profile ... TABLE  1.74-2.18 before, 0.92-0.98 after
 #   velk --atmosphere 8 TABLE     2.33-2.92 before, 0.92-1.14 after
 # Pinned to one processor, after against before: 0.87, 0.95 and 0.95.
+# Then, with the CR LF text kept in place, the sums seven and six side by
+# side over runs of one side, the gains by their hundredths, the terms split
+# without a test each and the integration woken by batches (three rounds of
+# 31 alternating runs, the machine lightly loaded), before and after:
+#   velk TABLE                    0.88-0.89 before, 0.59-0.62 after
+#   velk --sky-profile ... TABLE  1.37-1.52 before, 0.98-1.12 after
+#   velk --atmosphere 8 TABLE     1.22-1.41 before, 0.90-1.14 after
+# and one velk --compare of the 240 step-2 tables 0.66-0.68 x its time before.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-31}

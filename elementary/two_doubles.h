@@ -30,6 +30,19 @@ struct TwoDoubles {
     return {high, value == 0.0L ? high : static_cast<double>(value - high)};
   }
 
+  // Of for a value that Fits and is no zero, without the zero's test.
+  static TwoDoubles OfNonZero(long double value) {
+    const double high = static_cast<double>(value);
+    return {high, static_cast<double>(value - high)};
+  }
+
+  // Whether the value's magnitude lies within the range where the split is
+  // exact, a zero left out.
+  static bool FitsNonZero(long double value) {
+    const long double magnitude = value < 0.0L ? -value : value;
+    return magnitude >= 0x1p-1000L && magnitude < 0x1p1000L;  // NaN: false
+  }
+
   static bool Fits(long double value) {
     const long double magnitude = value < 0.0L ? -value : value;
     return value == 0.0L || (magnitude >= 0x1p-1000L && magnitude < 0x1p1000L);  // NaN: false

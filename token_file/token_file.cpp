@@ -61,6 +61,25 @@ size_t WithCarriageReturnLineEnds(const unsigned char* in, size_t size, unsigned
   return count;
 }
 
+// The length of the longest start of in[0, size) that is its own CR LF form,
+// taken in groups of 16 bytes: every CR in it followed by an LF and every
+// LF preceded by a CR, no LF first and no CR last, so that the conversion
+// above would copy it unchanged and go on after it as after any byte but a
+// CR. Tables that already end their lines with CR LF are all such a start
+// but their last few bytes, and copying or checking them a byte at a time
+// took a sixth of a step-1 table's reading (perf, whole process).
+size_t CarriageReturnLineFeedStart(const unsigned char* in, size_t size) {
+  size_t at = 0;
+  unsigned carry = 0;  // 1: the byte before this group is a CR
+  for (; at + kGroup <= size; at += kGroup) {
+    const __m128i group = LoadGroup(in + at);
+    const unsigned returns = Equal(group, kCarriageReturn);
+    if (Equal(group, kLineFeed) != (((returns << 1) | carry) & 0xFFFFu)) break;
+    carry = returns >> (kGroup - 1);
+  }
+  return at > 0 && in[at - 1] == kCarriageReturn ? at - 1 : at;
+}
+
 }  // namespace
 
 TokenFile::~TokenFile() { Close(); }
@@ -90,10 +109,13 @@ void TokenFile::OpenText(std::string text, LineEnds lineEnds) {
   Close();
   error_ = InputError{};
   if (lineEnds == LineEnds::kAny) {
-    buffer_.resize(2 * text.size());
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t same = CarriageReturnLineFeedStart(in, text.size());
+    buffer_.resize(same + 2 * (text.size() - same));
+    std::memcpy(buffer_.data(), in, same);
     bool afterCarriageReturn = false;
-    buffer_.resize(WithCarriageReturnLineEnds(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                                              buffer_.data(), afterCarriageReturn));
+    buffer_.resize(same + WithCarriageReturnLineEnds(in + same, text.size() - same, buffer_.data() + same,
+                                                     afterCarriageReturn));
   } else {
     buffer_.assign(text.begin(), text.end());
   }
@@ -143,14 +165,29 @@ bool TokenFile::Refill() {
   return true;
 }
 
+// The bytes are read into the block itself; what already is its CR LF form
+// stays where it is, and only the rest goes through raw_ to be converted.
 std::ptrdiff_t TokenFile::ReadAnyLineEnds() {
   for (;;) {
-    const std::ptrdiff_t n = host::Read(file_, raw_.data(), raw_.size());
+    const std::ptrdiff_t n = host::Read(file_, buffer_.data(), raw_.size());
     if (n <= 0) return n;
-    // A block that held only the LF of a CR LF cut by the last block gives
-    // nothing; it is not the end of the file.
+    unsigned char* in = buffer_.data();
+    size_t size = static_cast<size_t>(n);
+    // The LF of a CR LF cut by the last block, which that block's CR has
+    // already made CR LF.
+    if (afterCarriageReturn_ && in[0] == kLineFeed) {
+      ++in;
+      --size;
+    }
+    afterCarriageReturn_ = false;
+    const size_t same = CarriageReturnLineFeedStart(in, size);
+    if (in != buffer_.data()) std::memmove(buffer_.data(), in, same);
+    const size_t rest = size - same;
+    std::memcpy(raw_.data(), in + same, rest);
     const size_t count =
-        WithCarriageReturnLineEnds(raw_.data(), static_cast<size_t>(n), buffer_.data(), afterCarriageReturn_);
+        same + WithCarriageReturnLineEnds(raw_.data(), rest, buffer_.data() + same, afterCarriageReturn_);
+    // A block that held only that LF gives nothing; it is not the end of
+    // the file.
     if (count > 0) return static_cast<std::ptrdiff_t>(count);
   }
 }
@@ -273,17 +310,19 @@ void TokenFile::SkipLine() {
 // scanners as the single reads. Measured in-process (token_file_bench, the
 // calls of the table reader over a step-1 table, medians of interleaved
 // repetitions on a shared machine): 0.73-0.95 x the time of the single calls.
-bool TokenFile::ReadPlainRow(int32_t& integer, long double& last) {
+bool TokenFile::ReadPlainRow(int32_t& integer, long double& last, int32_t& hundredths) {
   constexpr unsigned kWindow = 4 * kGroup;
   if (count_ - position_ < kWindow + kGroup) return false;
   const unsigned char* p = buffer_.data() + position_;
   uint64_t low = 0;
   uint64_t ends = 0;
+  uint64_t stops = 0;  // where SkipLine stops: a CR or a 26
   for (unsigned g = 0; g < 4; ++g) {
     const __m128i group = LoadGroup(p + kGroup * g);
     low |= uint64_t{LowCodes(group)} << (kGroup * g);
-    ends |= uint64_t{Equal(group, kCarriageReturn) | Equal(group, kLineFeed) | Equal(group, kEndOfText)}
-            << (kGroup * g);
+    const unsigned stop = Equal(group, kCarriageReturn) | Equal(group, kEndOfText);
+    stops |= uint64_t{stop} << (kGroup * g);
+    ends |= uint64_t{stop | Equal(group, kLineFeed)} << (kGroup * g);
   }
   std::string_view tokens[4];
   unsigned at = 0;
@@ -305,18 +344,52 @@ bool TokenFile::ReadPlainRow(int32_t& integer, long double& last) {
   }
   PlainDecimal decimal;
   const char* end = tokens[3].data() + tokens[3].size();
-  if (ScanPlainDecimal(tokens[3].data(), end, decimal) != end || !decimal.DigitOrPoint ||
-      !PlainDecimalHasExactValue(decimal))
-    return false;
+  if (ScanPlainDecimal(tokens[3].data(), end, decimal) != end || !decimal.DigitOrPoint) return false;
+  const int32_t inHundredths = HundredthsOf(decimal);
+  if (inHundredths == kNoHundredths && !PlainDecimalHasExactValue(decimal)) return false;
   // The integer last: its optional, stored in two parts and loaded whole,
   // waits for the stores less when other work stands between.
   const std::optional<int32_t> parsed = ParseInteger(tokens[0]);
   if (!parsed) return false;
   integer = *parsed;
-  last = PlainDecimalExactValue(decimal);
+  hundredths = inHundredths;
+  if (inHundredths == kNoHundredths) last = PlainDecimalExactValue(decimal);
+  // The line's end, where it lies in the window, is taken as SkipLine
+  // would take it, without a look at the bytes again; the byte after it is
+  // in the block, since 16 more follow the window. Measured in-process
+  // (token_file_bench, the rows of a step-1 table, one pinned processor,
+  // five alternating runs): 0.77-0.99 x, median 0.98 x, the time with
+  // SkipLine.
+  if (const uint64_t after = stops >> at; after != 0) {
+    const unsigned stop = at + static_cast<unsigned>(std::countr_zero(after));
+    position_ += stop;
+    if (p[stop] == kCarriageReturn) {
+      ++position_;
+      ++line_;
+      if (p[stop + 1] == kLineFeed) ++position_;
+    }
+    return true;
+  }
   position_ += at;
   SkipLine();
   return true;
+}
+
+// A table writes its gains with two decimals, so its last real is most
+// often given as the whole number it is in hundredths: no division, no
+// look at the x87 unit's precision and no extended real stored for each
+// row, and the conversion of the gains looks it up by that number.
+int32_t TokenFile::HundredthsOf(const PlainDecimal& decimal) {
+  if (decimal.SignificantDigits > kPlainDecimalDigits || decimal.FractionDigits > 2) return kNoHundredths;
+  if (decimal.Mantissa == 0 && decimal.Negative) return kNoHundredths;
+  uint64_t value = decimal.Mantissa;
+  for (int k = decimal.FractionDigits; k < 2; ++k) {
+    if (value > static_cast<uint64_t>(kLargestHundredths)) return kNoHundredths;
+    value *= 10;
+  }
+  if (value > static_cast<uint64_t>(kLargestHundredths)) return kNoHundredths;
+  const auto magnitude = static_cast<int32_t>(value);
+  return decimal.Negative ? -magnitude : magnitude;
 }
 
 unsigned char TokenFile::SkipChar() {

@@ -21,6 +21,8 @@
 
 namespace velk {
 
+struct PlainDecimal;
+
 struct InputError {
   enum class Kind { None, Format, Read };
   Kind Type = Kind::None;
@@ -62,8 +64,15 @@ class TokenFile {
   // last real are given. Only for a row of four tokens that each of those
   // takes without an error and gives its value for straight, within the
   // next 64 bytes, between separators that end no line; for any other row,
-  // false with nothing taken, and the calls themselves decide.
-  bool ReadPlainRow(int32_t& integer, long double& last);
+  // false with nothing taken, and the calls themselves decide. The last real
+  // comes as a whole number of hundredths when its token has at most two
+  // decimals, is no negative zero and its hundredths lie within
+  // kLargestHundredths either way (its value is then exactly hundredths /
+  // 100 rounded, and last is not written); else hundredths is
+  // kNoHundredths and last holds the value.
+  static constexpr int32_t kNoHundredths = INT32_MIN;
+  static constexpr int32_t kLargestHundredths = 1'000'000'000;
+  bool ReadPlainRow(int32_t& integer, long double& last, int32_t& hundredths);
   void Close();
 
   bool IsOpen() const { return file_ != -1 || inMemory_; }
@@ -86,6 +95,7 @@ class TokenFile {
   // at the next byte.
   std::string_view TakeRun(size_t maximum);
   bool FindShortToken(size_t& start, size_t& length) const;
+  static int32_t HundredthsOf(const PlainDecimal& decimal);
   // The next token of at most maximum characters, found straight in the
   // block when it is a usual one (FindShortToken) and byte by byte
   // otherwise; false when 26 or the end of the file comes first.
@@ -106,7 +116,7 @@ class TokenFile {
   bool inMemory_ = false;  // the whole text is in buffer_ (OpenText)
   LineEnds lineEnds_ = LineEnds::kCarriageReturn;
   bool afterCarriageReturn_ = false;  // kAny: the last byte read was a CR
-  std::vector<unsigned char> raw_;    // kAny: the bytes as read, before the line ends are made CR LF
+  std::vector<unsigned char> raw_;    // kAny: the bytes read that are not their CR LF form yet
   // A token that straddles two blocks is assembled here.
   char spill_[64] = {};
 };

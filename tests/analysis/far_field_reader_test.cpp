@@ -48,7 +48,7 @@ class Recorder final : public SliceIntegration, public ReadingProgress {
  public:
   void AddSlice(PatternSums&, const SliceSamples& slice) override {
     for (int j = 0; j < slice.Count; ++j)
-      samples.push_back({slice.PatternElevation, slice.PatternAzimuths[j], slice.GainsDecibels[j]});
+      samples.push_back({slice.PatternElevation, slice.PatternAzimuths[j], slice.GainDecibels(j)});
   }
   void SliceStarted(int16_t elevation) override { events.push_back("slice " + std::to_string(elevation)); }
   void StepFound(int16_t step) override { events.push_back("step " + std::to_string(step)); }

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -192,6 +195,34 @@ TEST_F(PatternSumsTest, WholeTablesGiveTheFormulasBits) {
   }
 }
 
+// Temperatures that give terms of zero, or terms on both sides of the
+// range that two doubles carry within one slice: every sum the formulas'
+// bits, whichever way each slice's terms are kept.
+TEST_F(PatternSumsTest, TemperaturesAtTheEdgesGiveTheFormulasBits) {
+  const struct {
+    long double Sky, Earth;
+  } cases[] = {{0.0L, 1000.0L}, {200.0L, 0.0L}, {0.0L, 0.0L}, {1e-300L, 1e306L}, {3e-301L, 2.5L}, {2.5L, 1e306L}};
+  for (const auto& c : cases) {
+    ResetSums(sums);
+    ResetSums(reference);
+    std::vector<Sample> samples;
+    for (int16_t e = -90; e <= 90; e += 3)
+      for (int16_t a = 0; a < 360; a += 3)
+        samples.push_back({e, a, -0.01L * ((a * 37 + (e + 90) * 11) % 9000) + 30.0L});
+    Add(samples, c.Sky, c.Earth);
+    ExpectTheFormulasBits("edges");
+    if (HasFailure()) return;
+  }
+  // One slice whose first terms, far below that range, meet sums still
+  // as small, and whose last lie within it.
+  ResetSums(sums);
+  ResetSums(reference);
+  std::vector<Sample> rising;
+  for (int16_t a = 0; a < 360; ++a) rising.push_back({0, a, -60.0L + 0.25L * a});
+  Add(rising, 3e-301L, 3e-301L);
+  ExpectTheFormulasBits("rising");
+}
+
 // Gains whose terms lie beyond what two doubles can carry (thousands of dB
 // either way, zeros of both signs, an infinity), each among ordinary ones in
 // its slice so that the sums stay finite until the infinite gain comes, and
@@ -240,6 +271,58 @@ TEST_F(PatternSumsTest, TheGainMemoGivesTheExponentialsBits) {
   long double linear[std::size(decibels)];
   memo.Convert(decibels, static_cast<int>(std::size(decibels)), linear);
   for (size_t k = 0; k < std::size(decibels); ++k) EXPECT_TRUE(SameBits(linear[k], FromDecibels(decibels[k]))) << k;
+}
+
+// Gains given as hundredths of a dB: every one of the looked-up range and
+// beyond it, met twice, against the exponential of the value their token of
+// two decimals reads as; gains given as values go through the memo of bits
+// beside them.
+TEST_F(PatternSumsTest, GainsByTheirHundredthsGiveTheExponentialsBits) {
+  LinearGains memo;
+  std::vector<int32_t> keys;
+  for (int32_t k = -32768; k <= 32767; ++k) keys.push_back(k);
+  for (int32_t k : {-32769, 32768, -99999, 99999, -1000000000, 1000000000}) keys.push_back(k);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t first = 0; first < keys.size(); first += 300) {
+      const int count = static_cast<int>(std::min<size_t>(300, keys.size() - first));
+      int32_t hundredths[300];
+      long double decibels[300];
+      long double linear[300];
+      for (int k = 0; k < count; ++k) {
+        // Every third gain as a value, the rest by their number.
+        const bool asValue = (first + k) % 3 == 0;
+        hundredths[k] = asValue ? LinearGains::kNoHundredths : keys[first + k];
+        decibels[k] = asValue ? keys[first + k] / 100.0L : -1.0L;
+      }
+      memo.Convert(hundredths, decibels, count, linear);
+      for (int k = 0; k < count; ++k) {
+        char token[32];
+        const int32_t key = keys[first + k];
+        std::snprintf(token, sizeof token, "%s%d.%02d", key < 0 ? "-" : "", std::abs(key) / 100, std::abs(key) % 100);
+        const long double value = std::strtold(token, nullptr);
+        ASSERT_TRUE(SameBits(DecibelsOfHundredths(key), value)) << token;
+        ASSERT_TRUE(SameBits(linear[k], FromDecibels(value))) << token;
+      }
+    }
+  }
+}
+
+// With the x87 unit set to round to 53 bits, a number of hundredths still
+// reads as its token of two decimals does.
+TEST_F(PatternSumsTest, HundredthsReadAsTheirTokenWithLoweredX87Precision) {
+  const int32_t keys[] = {1, -1, 10, 99, -802, 1208, -32768, 32767, 123456789, -1000000000};
+  long double lowered[std::size(keys)];
+  {
+    const LoweredX87Precision precision;
+    for (size_t k = 0; k < std::size(keys); ++k) lowered[k] = DecibelsOfHundredths(keys[k]);
+  }
+  for (size_t k = 0; k < std::size(keys); ++k) {
+    char token[32];
+    std::snprintf(token, sizeof token, "%s%d.%02d", keys[k] < 0 ? "-" : "", std::abs(keys[k]) / 100,
+                  std::abs(keys[k]) % 100);
+    EXPECT_TRUE(SameBits(lowered[k], std::strtold(token, nullptr))) << token;
+    EXPECT_TRUE(SameBits(DecibelsOfHundredths(keys[k]), std::strtold(token, nullptr))) << token;
+  }
 }
 
 }  // namespace

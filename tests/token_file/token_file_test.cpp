@@ -44,27 +44,37 @@ TEST_F(TokenFileTest, IntegerLeavesTheLineEndUnread) {
 // the next token. Any other row is refused with nothing taken, and the
 // single reads then meet it as they always did.
 TEST_F(TokenFileTest, ARowReadWholeIsTheSingleReadsAndAnyOtherRowIsLeftToThem) {
+  constexpr int32_t kNone = TokenFile::kNoHundredths;
   struct Case {
     const char* Row;
     bool Whole;
+    int32_t Hundredths;  // the gain's, for a row read whole
   } const cases[] = {
-      {"    0    -11.03    -11.04     -8.02\r\n", true},
-      {"        2      -40.51      -11.38      -11.37\r\n", true},
-      {"359 0.5 -0.25 12.08 trailing words\r\n", true},
-      {"\t7\t1.\t.5\t+3.25\r", true},
-      {"-65536 1.0 1.0 -0.00\r\n", true},
-      {"    0\r\n    -11.03    -11.04     -8.02\r\n", false},  // a line end between its tokens
-      {"    0\n    -11.03    -11.04     -8.02\r\n", false},    // a lone LF between them
-      {"    0 \x1a   -11.03    -11.04     -8.02\r\n", false},  // the end of the text
-      {"    0    -11.03    -11.04     -8.0x\r\n", false},      // a gain that is no number
-      {"    0    -11.03    1e1     -8.02\r\n", false},         // an exponent
-      {"    0    -11.03    -11.04     1e1\r\n", false},
-      {"    $10    -11.03    -11.04     -8.02\r\n", true},     // hexadecimal, as ReadInteger takes it
-      {"    1.5    -11.03    -11.04     -8.02\r\n", false},    // an integer that is not one
-      {"    99999999999    -11.03    -11.04     -8.02\r\n", false},
-      {"    0    -11.03    -11.04     0.12345678901234567890\r\n", false},  // no exact value
-      {"    0                                  -11.03    -11.04     -8.02\r\n", false},  // past 64 bytes
-      {"    0    -11.03    -11.04\r\n", false},
+      {"    0    -11.03    -11.04     -8.02\r\n", true, -802},
+      {"        2      -40.51      -11.38      -11.37\r\n", true, -1137},
+      {"359 0.5 -0.25 12.08 trailing words\r\n", true, 1208},
+      {"\t7\t1.\t.5\t+3.25\r", true, 325},
+      {"-65536 1.0 1.0 -0.00\r\n", true, kNone},  // a negative zero keeps its sign
+      {"1 1 1 0.00\r\n", true, 0},
+      {"1 1 1 7\r\n", true, 700},
+      {"1 1 1 -.5\r\n", true, -50},
+      {"1 1 1 -3.\r\n", true, -300},
+      {"1 1 1 -12.340\r\n", true, kNone},  // three decimals
+      {"1 1 1 10000000.00\r\n", true, 1000000000},
+      {"1 1 1 -10000000.01\r\n", true, kNone},
+      {"1 1 1 99999999999999999999\r\n", false, kNone},  // more digits than are exact
+      {"    0\r\n    -11.03    -11.04     -8.02\r\n", false, kNone},  // a line end between its tokens
+      {"    0\n    -11.03    -11.04     -8.02\r\n", false, kNone},    // a lone LF between them
+      {"    0 \x1a   -11.03    -11.04     -8.02\r\n", false, kNone},  // the end of the text
+      {"    0    -11.03    -11.04     -8.0x\r\n", false, kNone},      // a gain that is no number
+      {"    0    -11.03    1e1     -8.02\r\n", false, kNone},         // an exponent
+      {"    0    -11.03    -11.04     1e1\r\n", false, kNone},
+      {"    $10    -11.03    -11.04     -8.02\r\n", true, -802},     // hexadecimal, as ReadInteger takes it
+      {"    1.5    -11.03    -11.04     -8.02\r\n", false, kNone},    // an integer that is not one
+      {"    99999999999    -11.03    -11.04     -8.02\r\n", false, kNone},
+      {"    0    -11.03    -11.04     0.12345678901234567890\r\n", false, kNone},  // no exact value
+      {"    0                                  -11.03    -11.04     -8.02\r\n", false, kNone},  // past 64 bytes
+      {"    0    -11.03    -11.04\r\n", false, kNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Row);
@@ -83,11 +93,20 @@ TEST_F(TokenFileTest, ARowReadWholeIsTheSingleReadsAndAnyOtherRowIsLeftToThem) {
     whole.SkipLine();
     int32_t wholeInteger = -1;
     long double wholeGain = -1.0L;
-    ASSERT_EQ(whole.ReadPlainRow(wholeInteger, wholeGain), c.Whole);
+    int32_t hundredths = -1;
+    ASSERT_EQ(whole.ReadPlainRow(wholeInteger, wholeGain, hundredths), c.Whole);
     if (c.Whole) {
       EXPECT_FALSE(single.Failed());
       EXPECT_EQ(wholeInteger, integer);
-      EXPECT_TRUE(testing::SameBits(wholeGain, gain));
+      EXPECT_EQ(hundredths, c.Hundredths);
+      // Given as hundredths, the gain is not written; its value is theirs
+      // divided by 100, rounded once.
+      if (hundredths == kNone) {
+        EXPECT_TRUE(testing::SameBits(wholeGain, gain));
+      } else {
+        EXPECT_EQ(wholeGain, -1.0L);
+        EXPECT_TRUE(testing::SameBits(static_cast<long double>(hundredths) / 100.0L, gain));
+      }
       EXPECT_EQ(whole.ReadInteger(), 42);
       EXPECT_EQ(single.ReadInteger(), 42);
     } else {
@@ -101,6 +120,45 @@ TEST_F(TokenFileTest, ARowReadWholeIsTheSingleReadsAndAnyOtherRowIsLeftToThem) {
       EXPECT_EQ(whole.Failed(), single.Failed());
       EXPECT_EQ(whole.Error().Token, single.Error().Token);
       EXPECT_EQ(whole.Error().Line, single.Error().Line);
+    }
+  }
+}
+
+// After a row read whole, its line's end is taken as SkipLine takes it: a
+// CR with the LF after it, a CR alone, or nothing in front of a 26. The
+// next byte, and the line of a token that fails after it, are those of the
+// single reads.
+TEST_F(TokenFileTest, ARowReadWholeEndsItsLineAsSkipLine) {
+  const char* const afters[] = {"\r\nX", "\rX", "\r\rX", "  words\nmore\r\n\nX", " \x1a\r\nX", "\x1a"};
+  for (const char* after : afters) {
+    SCOPED_TRACE(after);
+    const std::string text = std::string("x\r\n  1  2.5  -3.25  7.75") + after + std::string(80, ' ') + "\r\nY\r\n";
+    for (int skipped = 0; skipped < 2; ++skipped) {
+      TokenFile single;
+      ASSERT_TRUE(single.Open(Write("single.txt", text)));
+      single.SkipLine();
+      single.ReadInteger();
+      single.SkipReal();
+      single.SkipReal();
+      single.ReadReal();
+      single.SkipLine();
+      TokenFile whole;
+      ASSERT_TRUE(whole.Open(Write("whole.txt", text)));
+      whole.SkipLine();
+      int32_t integer;
+      long double last;
+      int32_t hundredths;
+      ASSERT_TRUE(whole.ReadPlainRow(integer, last, hundredths));
+      EXPECT_EQ(hundredths, 775);
+      if (skipped == 1) {
+        EXPECT_EQ(whole.SkipChar(), single.SkipChar());
+      } else {
+        whole.ReadInteger();
+        single.ReadInteger();
+        EXPECT_EQ(whole.Failed(), single.Failed());
+        EXPECT_EQ(whole.Error().Token, single.Error().Token);
+        EXPECT_EQ(whole.Error().Line, single.Error().Line);
+      }
     }
   }
 }
@@ -196,6 +254,66 @@ TEST_F(TokenFileTest, AnyLineEndsReadAsCarriageReturnLineFeed) {
     EXPECT_EQ(AllChars(file), c.AsCrLf);
     file.OpenText(c.Text);
     EXPECT_EQ(AllChars(file), c.Text);
+  }
+}
+
+// The plain rule, a byte at a time: CR LF, CR alone and LF alone each give
+// CR LF.
+std::string PlainCarriageReturnLineEnds(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    if (text[i] == '\r' || text[i] == '\n') {
+      out += "\r\n";
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// Text that is its CR LF form in long stretches is kept as it stands and
+// only the rest converted: every placement of a lone CR, a lone LF, CR LF
+// and LF CR against the groups of 16 bytes and the blocks of 32768 reads as
+// the plain rule says, from a file and from memory.
+TEST_F(TokenFileTest, AnyLineEndsAtEveryPlacementReadAsThePlainRule) {
+  const std::string rows = [] {
+    std::string text;
+    for (int i = 0; i < 6; ++i) text += "  12  -3.50\r\n";
+    return text;
+  }();
+  const std::string odd[] = {"\r", "\n", "\r\n", "\n\r", "\r\r\n", "\n\n", "x"};
+  std::vector<std::string> texts;
+  for (const std::string& piece : odd) {
+    for (size_t at = 0; at <= 40; ++at) {
+      std::string text = rows;
+      text.insert(at, piece);
+      texts.push_back(text);
+      texts.push_back(piece + text);
+      texts.push_back(text + piece);
+    }
+    // Across the first block's end, in each of its last and the next bytes.
+    for (size_t before = 32760; before <= 32770; ++before) {
+      std::string text = std::string(before / 2, 'a') + "\r\n";
+      text.resize(before, 'b');
+      texts.push_back(text + piece + rows);
+    }
+  }
+  // Many usual rows, shifted so that each of their bytes meets the block's
+  // end once.
+  for (size_t shift = 0; shift < 13; ++shift) {
+    std::string text(shift, 'a');
+    while (text.size() < 33000) text += "  12  -3.50\r\n";
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(::testing::PrintToString(text.size() > 80 ? text.substr(text.size() - 80) : text));
+    const std::string expected = PlainCarriageReturnLineEnds(text);
+    TokenFile file;
+    ASSERT_TRUE(file.Open(Write("a.txt", text), LineEnds::kAny));
+    ASSERT_EQ(AllChars(file), expected);
+    file.OpenText(text, LineEnds::kAny);
+    ASSERT_EQ(AllChars(file), expected);
   }
 }
 
