@@ -155,6 +155,23 @@ Real SineOfDegrees(Real a) {
   return CosineOfDegrees<Real>(fromQuarter < 0 ? -fromQuarter : fromQuarter);
 }
 
+// The place of the p-th point across a cell of `parts` parts, 3 Gauss
+// points in each, as a fraction of the cell; one part is the plain rule.
+long double PartNode(int p, int parts) {
+  if (parts == 1) return (1.0L + kGauss3.Nodes[p]) / 2.0L;
+  return (p / 3 + (1.0L + kGauss3.Nodes[p % 3]) / 2.0L) / parts;
+}
+
+// The ends of the sub-th of `parts` equal pieces of from ... to, the ends
+// themselves exact.
+struct Piece {
+  double From;
+  double To;
+};
+Piece PartOf(double from, double to, int sub, int parts) {
+  return {sub == 0 ? from : from + (to - from) * sub / parts, sub + 1 == parts ? to : from + (to - from) * (sub + 1) / parts};
+}
+
 // The sine and cosine of the antenna elevation t, 0 <= t <= 90, exact at
 // both ends.
 SineCosine TiltOf(long double t) {
@@ -207,8 +224,8 @@ int HorizonPieces(const SineCosine& tilt, int a0, int step, long double e0, long
 
 }  // namespace
 
-RefinedPattern::RefinedPattern(GainGrid grid, Use use, const GainFactor* factor)
-    : grid_(std::move(grid)), factor_(use == Use::Brightness ? factor : nullptr) {
+RefinedPattern::RefinedPattern(GainGrid grid, Use use, const GainFactor* factor, int parts)
+    : grid_(std::move(grid)), factor_(use == Use::Brightness ? factor : nullptr), parts_(std::max(parts, 1)) {
   const int step = grid_.Step();
   const int rows = grid_.Rows();
   const int cells = rows - 1;
@@ -279,6 +296,12 @@ RefinedPattern::RefinedPattern(GainGrid grid, Use use, const GainFactor* factor)
   // Periodic in azimuth, each column's cubic weights integrate to one step.
   gainIntegral_ = total * (step * kRadiansPerDegree);
   if (use == Use::Brightness) MakeCellPoints();
+}
+
+RefinedPattern::RefinedPattern(const RefinedPattern& plain, const GainFactor& factor) : RefinedPattern(plain) {
+  assert(plain.factor_ == nullptr && !plain.pointWeights_.empty());
+  factor_ = &factor;
+  ApplyFactor();
 }
 
 // The work at each point of the horizon in doubles: the part of one cell
@@ -369,64 +392,81 @@ void RefinedPattern::MakeCellPoints() {
   const int step = grid_.Step();
   const int cells = grid_.Rows() - 1;
   const int columns = grid_.Columns();
+  const int side = 3 * parts_;
+  const int points = side * side;
   const long double cellHeight = step * kRadiansPerDegree;
-  pointSines_.resize(static_cast<size_t>(cells) * 3);
-  pointCosines_.resize(static_cast<size_t>(cells) * 3);
-  pointAzimuthCosines_.resize(static_cast<size_t>(columns) * 3);
-  std::array<std::array<long double, 4>, 3> w;
-  for (int p = 0; p < 3; ++p) w[p] = CubicWeights((1.0L + kGauss3.Nodes[p]) / 2.0L);
+  pointSines_.resize(static_cast<size_t>(cells) * side);
+  pointCosines_.resize(static_cast<size_t>(cells) * side);
+  pointAzimuthCosines_.resize(static_cast<size_t>(columns) * side);
+  pointAzimuthSines_.resize(static_cast<size_t>(columns) * side);
+  std::vector<std::array<long double, 4>> w(side);
+  for (int p = 0; p < side; ++p) w[p] = CubicWeights(PartNode(p, parts_));
   for (int k = 0; k < cells; ++k) {
-    for (int p = 0; p < 3; ++p) {
-      const SineCosine sc = NearWholeDegree(-90 + k * step, (1.0L + kGauss3.Nodes[p]) / 2.0L * cellHeight);
-      pointSines_[k * 3 + p] = static_cast<double>(sc.Sine);
-      pointCosines_[k * 3 + p] = static_cast<double>(sc.Cosine);
+    for (int p = 0; p < side; ++p) {
+      const SineCosine sc = NearWholeDegree(-90 + k * step, PartNode(p, parts_) * cellHeight);
+      pointSines_[k * side + p] = static_cast<double>(sc.Sine);
+      pointCosines_[k * side + p] = static_cast<double>(sc.Cosine);
     }
   }
-  std::vector<double> azimuthSines(static_cast<size_t>(columns) * 3);
   for (int j = 0; j < columns; ++j) {
-    for (int q = 0; q < 3; ++q) {
-      const long double a = j * step + (1.0L + kGauss3.Nodes[q]) / 2.0L * step;
-      pointAzimuthCosines_[j * 3 + q] = static_cast<double>(CosineOfDegrees(a));
-      azimuthSines[j * 3 + q] = static_cast<double>(SineOfDegrees(a));
+    for (int q = 0; q < side; ++q) {
+      const long double a = j * step + PartNode(q, parts_) * step;
+      pointAzimuthCosines_[j * side + q] = static_cast<double>(CosineOfDegrees(a));
+      pointAzimuthSines_[j * side + q] = static_cast<double>(SineOfDegrees(a));
     }
   }
   // The gain at the points' elevations along every azimuth of the grid,
   // then between the azimuths.
-  std::vector<long double> alongElevation(static_cast<size_t>(columns) * cells * 3);
+  std::vector<long double> alongElevation(static_cast<size_t>(columns) * cells * side);
   for (int c = 0; c < columns; ++c) {
     for (int k = 0; k < cells; ++k) {
-      for (int p = 0; p < 3; ++p) {
+      for (int p = 0; p < side; ++p) {
         long double g = 0.0L;
         for (int m = 0; m < 4; ++m) g += w[p][m] * grid_.Continued(k - 1 + m, c);
-        alongElevation[(static_cast<size_t>(c) * cells + k) * 3 + p] = g;
+        alongElevation[(static_cast<size_t>(c) * cells + k) * side + p] = g;
       }
     }
   }
-  const long double area = cellHeight * cellHeight / 4.0L;
-  long double factored = 0.0L;
-  pointWeights_.resize(static_cast<size_t>(columns) * cells * 9);
+  const long double area = cellHeight * cellHeight / (4.0L * parts_ * parts_);
+  pointWeights_.resize(static_cast<size_t>(columns) * cells * points);
   for (int j = 0; j < columns; ++j) {
     for (int k = 0; k < cells; ++k) {
-      for (int p = 0; p < 3; ++p) {
-        for (int q = 0; q < 3; ++q) {
+      for (int p = 0; p < side; ++p) {
+        for (int q = 0; q < side; ++q) {
           long double g = 0.0L;
           for (int n = 0; n < 4; ++n) {
             const int c = (j - 1 + n + columns) % columns;
-            g += w[q][n] * alongElevation[(static_cast<size_t>(c) * cells + k) * 3 + p];
+            g += w[q][n] * alongElevation[(static_cast<size_t>(c) * cells + k) * side + p];
           }
-          double w = static_cast<double>(area * kGauss3.Weights[p] * kGauss3.Weights[q] * g * pointCosines_[k * 3 + p]);
-          if (factor_) {
-            const double cosE = pointCosines_[k * 3 + p];
-            w *= factor_->At(cosE * pointAzimuthCosines_[j * 3 + q], cosE * azimuthSines[j * 3 + q],
-                             pointSines_[k * 3 + p]);
-            factored += w;
-          }
-          pointWeights_[(static_cast<size_t>(j) * cells + k) * 9 + p * 3 + q] = w;
+          const double weight = static_cast<double>(area * kGauss3.Weights[p % 3] * kGauss3.Weights[q % 3] * g *
+                                                    pointCosines_[k * side + p]);
+          pointWeights_[(static_cast<size_t>(j) * cells + k) * points + p * side + q] = weight;
         }
       }
     }
   }
-  if (factor_) gainIntegral_ = factored;
+  if (factor_) ApplyFactor();
+}
+
+void RefinedPattern::ApplyFactor() {
+  const int cells = grid_.Rows() - 1;
+  const int columns = grid_.Columns();
+  const int side = 3 * parts_;
+  long double factored = 0.0L;
+  double* weight = pointWeights_.data();
+  for (int j = 0; j < columns; ++j) {
+    for (int k = 0; k < cells; ++k) {
+      for (int p = 0; p < side; ++p) {
+        const double cosE = pointCosines_[k * side + p];
+        const double sinE = pointSines_[k * side + p];
+        for (int q = 0; q < side; ++q, ++weight) {
+          *weight *= factor_->At(cosE * pointAzimuthCosines_[j * side + q], cosE * pointAzimuthSines_[j * side + q], sinE);
+          factored += *weight;
+        }
+      }
+    }
+  }
+  gainIntegral_ = factored;
 }
 
 WeightedIntegral RefinedPattern::NearCell(int column, int cell, double sinT, double cosT,
@@ -444,11 +484,13 @@ WeightedIntegral RefinedPattern::NearCell(int column, int cell, double sinT, dou
   for (int n = 0; n < 4; ++n) {
     samples[n] = &padded_[static_cast<size_t>((column - 1 + n + columns) % columns) * (rows + 2) + 1];
   }
+  // A factor cut finer than the near cells' own parts keeps its parts here.
+  const int nearParts = std::max(kNearParts, parts_);
   long double weighted = 0.0L;
   long double gain = 0.0L;
-  for (int part = 0; part < kNearParts; ++part) {
+  for (int part = 0; part < nearParts; ++part) {
     for (int q = 0; q < 3; ++q) {
-      const double v = (part + (1.0 + static_cast<double>(kGauss3.Nodes[q])) * 0.5) / kNearParts;
+      const double v = (part + (1.0 + static_cast<double>(kGauss3.Nodes[q])) * 0.5) / nearParts;
       const std::array<double, 4> wa = CubicWeights(v);
       const double cosA = CosineOfDegrees(a0 + v * step);
       const double sinA = factor_ ? SineOfDegrees(a0 + v * step) : 0.0;
@@ -457,9 +499,9 @@ WeightedIntegral RefinedPattern::NearCell(int column, int cell, double sinT, dou
       for (int m = 0; m < 4; ++m) {
         for (int n = 0; n < 4; ++n) stencil[m] += wa[n] * samples[n][cell - 1 + m];
       }
-      for (int rowPart = 0; rowPart < kNearParts; ++rowPart) {
+      for (int rowPart = 0; rowPart < nearParts; ++rowPart) {
         for (int p = 0; p < 3; ++p) {
-          const double u = (rowPart + (1.0 + static_cast<double>(kGauss3.Nodes[p])) * 0.5) / kNearParts;
+          const double u = (rowPart + (1.0 + static_cast<double>(kGauss3.Nodes[p])) * 0.5) / nearParts;
           const std::array<double, 4> we = CubicWeights(u);
           const double g = (we[0] * stencil[0] + we[3] * stencil[3]) + (we[1] * stencil[1] + we[2] * stencil[2]);
           const SineCosineOf<double> small = SmallAngle(u * cellHeight);
@@ -475,7 +517,7 @@ WeightedIntegral RefinedPattern::NearCell(int column, int cell, double sinT, dou
     }
   }
   // The rules' half widths: half a part each way.
-  const double area = cellHeight * cellHeight / (4.0 * kNearParts * kNearParts);
+  const double area = cellHeight * cellHeight / (4.0 * nearParts * nearParts);
   return {weighted * area, gain * area};
 }
 
@@ -495,6 +537,10 @@ WeightedIntegral RefinedPattern::BrightnessIntegral(long double elevation,
   long double gain = 0.0L;
   long double pieces[kMostPieces + 2 * kGrading];
   double edges[kMostEdges];
+  const int side = 3 * parts_;
+  const int points = side * side;
+  std::vector<double> sines(static_cast<size_t>(points));
+  std::vector<long double> finerPieces;
   for (int j = 0; j < columns; ++j) {
     const int a0 = j * step;
     const long double e0 = HorizonAt(tilt, a0);
@@ -513,15 +559,14 @@ WeightedIntegral RefinedPattern::BrightnessIntegral(long double elevation,
         lastNear = k;
         continue;
       }
-      const double* weights = &pointWeights_[(static_cast<size_t>(j) * cells + k) * 9];
-      double sines[9];
+      const double* weights = &pointWeights_[(static_cast<size_t>(j) * cells + k) * points];
       double nearest = 1.0;
-      for (int p = 0; p < 3; ++p) {
-        const double up = pointSines_[k * 3 + p] * cosT;
-        const double across = pointCosines_[k * 3 + p] * sinT;
-        for (int q = 0; q < 3; ++q) {
-          sines[p * 3 + q] = up + across * pointAzimuthCosines_[j * 3 + q];
-          nearest = std::min(nearest, std::fabs(sines[p * 3 + q]));
+      for (int p = 0; p < side; ++p) {
+        const double up = pointSines_[k * side + p] * cosT;
+        const double across = pointCosines_[k * side + p] * sinT;
+        for (int q = 0; q < side; ++q) {
+          sines[p * side + q] = up + across * pointAzimuthCosines_[j * side + q];
+          nearest = std::min(nearest, std::fabs(sines[p * side + q]));
         }
       }
       if (nearest < kNearSine) {
@@ -533,7 +578,7 @@ WeightedIntegral RefinedPattern::BrightnessIntegral(long double elevation,
         gain += parts.Gain;
         continue;
       }
-      for (int p = 0; p < 9; ++p) {
+      for (int p = 0; p < points; ++p) {
         const double w = weights[p];
         weighted += w * (above ? brightness.Sky(sines[p]) : brightness.Earth(sines[p]));
         gain += w;
@@ -564,10 +609,23 @@ WeightedIntegral RefinedPattern::BrightnessIntegral(long double elevation,
     }
     long double bandWeighted = 0.0L;
     long double bandGain = 0.0L;
+    // A factor that changes within a piece has each piece cut in parts.
+    const long double* cuts = pieces;
+    if (parts_ > 1) {
+      finerPieces.clear();
+      for (int piece = 0; piece + 1 < count; ++piece) {
+        finerPieces.push_back(pieces[piece]);
+        for (int sub = 1; sub < parts_; ++sub)
+          finerPieces.push_back(pieces[piece] + (pieces[piece + 1] - pieces[piece]) * sub / parts_);
+      }
+      finerPieces.push_back(pieces[count - 1]);
+      cuts = finerPieces.data();
+      count = static_cast<int>(finerPieces.size());
+    }
     for (int piece = 0; piece + 1 < count; ++piece) {
-      const double halfWidth = static_cast<double>(pieces[piece + 1] - pieces[piece]) * 0.5;
+      const double halfWidth = static_cast<double>(cuts[piece + 1] - cuts[piece]) * 0.5;
       if (!(halfWidth > 0.0)) continue;
-      const double middle = static_cast<double>(pieces[piece + 1] + pieces[piece]) * 0.5;
+      const double middle = static_cast<double>(cuts[piece + 1] + cuts[piece]) * 0.5;
       for (int i = 0; i < 3; ++i) {
         const double a = middle + halfWidth * static_cast<double>(kGauss3.Nodes[i]);
         const std::array<double, 4> wa = CubicWeights((a - a0) / step);
@@ -599,10 +657,13 @@ WeightedIntegral RefinedPattern::BrightnessIntegral(long double elevation,
           for (int m = 0; m < 4; ++m) {
             for (int n = 0; n < 4; ++n) stencil[m] += wa[n] * samples[n][k - 1 + m];
           }
+          for (int sub = 0; sub < parts_; ++sub) {
+          const Piece part = PartOf(from, to, sub, parts_);
           long double segmentWeighted = 0.0L;
           double segmentGain = 0.0;
           for (int q = 0; q < 4; ++q) {
-            const double e = (from + to) * 0.5 + (to - from) * 0.5 * static_cast<double>(kGauss4.Nodes[q]);
+            const double e = (part.From + part.To) * 0.5 +
+                             (part.To - part.From) * 0.5 * static_cast<double>(kGauss4.Nodes[q]);
             const double u = (e - foot) / step;
             const std::array<double, 4> we = CubicWeights(u);
             const double g = (we[0] * stencil[0] + we[3] * stencil[3]) + (we[1] * stencil[1] + we[2] * stencil[2]);
@@ -615,9 +676,10 @@ WeightedIntegral RefinedPattern::BrightnessIntegral(long double elevation,
             segmentWeighted += w * (above ? brightness.Sky(sine) : brightness.Earth(sine));
             segmentGain += w;
           }
-          const double length = (to - from) * 0.5;
+          const double length = (part.To - part.From) * 0.5;
           lineWeighted += segmentWeighted * length;
           lineGain += segmentGain * length;
+          }
         }
         const double w = static_cast<double>(kGauss3.Weights[i]) * halfWidth;
         bandWeighted += w * lineWeighted;
@@ -732,6 +794,11 @@ RefinedIntegral IntegrateBrightness(const GainGrid& grid, std::span<const double
   if (!grid.Coarsenable()) return NotANumber(elevations);
   const RefinedPattern fine(grid, RefinedPattern::Use::Brightness, factor);
   const RefinedPattern coarse(grid.Coarsened(), RefinedPattern::Use::Brightness, factor);
+  return IntegrateBrightness(fine, coarse, elevations, brightness);
+}
+
+RefinedIntegral IntegrateBrightness(const RefinedPattern& fine, const RefinedPattern& coarse,
+                                    std::span<const double> elevations, const ElevationBrightness& brightness) {
   RefinedIntegral integral;
   integral.AverageGain = fine.GainIntegral() / kFourPi;
   integral.AverageGainError = Estimate(fine.GainIntegral(), coarse.GainIntegral()) / kFourPi;

@@ -80,9 +80,16 @@ class RefinedPattern {
   // With Brightness the interpolated gain at the points of every whole cell
   // is made too, for BrightnessIntegral, times the factor if there is one
   // (kept by pointer; it must outlive the pattern). With a factor,
-  // GainIntegral is the sum over those points.
+  // GainIntegral is the sum over those points. Parts: each whole cell and
+  // each piece of the horizon's band cut into parts x parts, for a factor
+  // that changes faster than the table's step (an array several
+  // wavelengths wide); 1 for the gain alone.
   enum class Use { Uniform, Brightness };
-  explicit RefinedPattern(GainGrid grid, Use use = Use::Uniform, const GainFactor* factor = nullptr);
+  explicit RefinedPattern(GainGrid grid, Use use = Use::Uniform, const GainFactor* factor = nullptr, int parts = 1);
+  // The points of a pattern made for Use::Brightness without a factor, the
+  // interpolated gains at them kept, times the factor: what a sweep of
+  // factors makes once per factor.
+  RefinedPattern(const RefinedPattern& plain, const GainFactor& factor);
 
   const GainGrid& Grid() const { return grid_; }
 
@@ -103,11 +110,13 @@ class RefinedPattern {
 
  private:
   void MakeCellPoints();
+  void ApplyFactor();
   WeightedIntegral NearCell(int column, int cell, double sinT, double cosT, const ElevationBrightness& brightness,
                             bool above) const;
 
   GainGrid grid_;
   const GainFactor* factor_;
+  int parts_;
   // [column][row + 1]: the grid's gains with one row continued over either
   // pole, -1 <= row <= Rows(), for the cubics' samples without a test; in
   // doubles, like the sums below, for the work along the horizon.
@@ -116,13 +125,15 @@ class RefinedPattern {
   std::vector<double> fromSouth_;         // [column][row]: the cells below the row, summed in extended
   std::vector<double> fromNorth_;         // [column][row]: the cells above it
   long double gainIntegral_;
-  // The 3 x 3 points of every whole cell: [column][row of cells][point] the
-  // weight times G cos e, and the sine and cosine of each point's elevation
-  // and the cosine of its azimuth; in doubles, summed in extended.
+  // The 3 x 3 points of every whole cell (of each of its parts): [column]
+  // [row of cells][point] the weight times G cos e, and the sine and cosine
+  // of each point's elevation and the cosine and sine of its azimuth; in
+  // doubles, summed in extended.
   std::vector<double> pointWeights_;
   std::vector<double> pointSines_;
   std::vector<double> pointCosines_;
   std::vector<double> pointAzimuthCosines_;
+  std::vector<double> pointAzimuthSines_;
 };
 
 // The integral of G dOmega over the disc of the radius (degrees, up to 10)
@@ -143,5 +154,9 @@ RefinedIntegral IntegrateUniform(const GainGrid& grid, std::span<const double> e
 // factor if there is one.
 RefinedIntegral IntegrateBrightness(const GainGrid& grid, std::span<const double> elevations,
                                     const ElevationBrightness& brightness, const GainFactor* factor = nullptr);
+// The same from the patterns of the grid and of its coarsened grid, made
+// for Use::Brightness.
+RefinedIntegral IntegrateBrightness(const RefinedPattern& fine, const RefinedPattern& coarse,
+                                    std::span<const double> elevations, const ElevationBrightness& brightness);
 
 }  // namespace velk

@@ -1,0 +1,235 @@
+// The array's factor, its integral over the sky and the earth for a sweep of
+// spacings, the search for its side lobe, and its gains on the table's grid.
+// A sweep makes the interpolated gains at the integral's points once and
+// only the factor again for each spacing.
+#include "analysis/array_pattern.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "analysis/pattern_interpolation.h"
+#include "elementary/angles.h"
+#include "elementary/decibels.h"
+#include "elementary/degree_trig.h"
+#include "elementary/elementary.h"
+#include "elementary/worker_parts.h"
+
+namespace velk {
+
+namespace {
+
+constexpr long double kTwoPi = 2.0L * kPi;
+
+// cos(2 pi u) by the program's own kernels, the same bits on every system:
+// u less its nearest integer is exact, and the quarter and eighth turns
+// reduce it exactly to 0 ... pi/4.
+double CosineOfTurns(double u) {
+  double r = std::fabs(u - std::nearbyint(u));  // 0 ... 1/2
+  bool negated = false;
+  if (r > 0.25) {
+    r = 0.5 - r;  // cos(2 pi r) = -cos(2 pi (1/2 - r)), exact
+    negated = true;
+  }
+  const long double c = r > 0.125 ? SineKernel((0.25L - r) * kTwoPi) : CosineKernel(r * kTwoPi);
+  return static_cast<double>(negated ? -c : c);
+}
+
+// Beyond this many parts a cell's points outnumber what a sweep can keep;
+// an array wider than that is integrated with fewer parts than half a
+// period asks for.
+constexpr int kMostParts = 16;
+
+// The search grid of the side lobe: this many points per degree at least,
+// enough for the element's own lobes at any step, and at most, which keeps
+// the grid within a few tens of megabytes.
+constexpr int kLeastSearchPoints = 2;
+constexpr int kMostSearchPoints = 10;
+
+// A grid of directions fine enough for the factor's lobes, with the
+// interpolated gain at each, made once for a sweep: rows of pattern
+// elevation -90 ... 90, columns of azimuth -180 ... 180 - 1 / K.
+class LobeSearch {
+ public:
+  LobeSearch(const GainGrid& grid, const ArrayLayout& layout, const ArraySpacing& largest) {
+    // Four points at least across the half width of the factor's main
+    // lobe, 1 / (N d) radians.
+    const double widest = std::max(layout.Across * largest.Across, layout.Up * largest.Up);
+    perDegree_ = std::clamp(static_cast<int>(std::ceil(4.0 * widest * 3.14159265358979323846 / 180.0)),
+                            kLeastSearchPoints, kMostSearchPoints);
+    rows_ = 180 * perDegree_ + 1;
+    columns_ = 360 * perDegree_;
+    gains_.resize(static_cast<size_t>(rows_) * columns_);
+    across_.resize(gains_.size());
+    up_.resize(rows_);
+    for (int r = 0; r < rows_; ++r) {
+      const long double e = -90.0L + static_cast<long double>(r) / perDegree_;
+      const long double radians = e * (kPi / 180.0L);
+      const long double cosE = r == 0 || r == rows_ - 1 ? 0.0L : Cosine(radians);
+      up_[r] = static_cast<double>(Sine(radians));
+      for (int c = 0; c < columns_; ++c) {
+        const long double a = -180.0L + static_cast<long double>(c) / perDegree_;
+        gains_[static_cast<size_t>(r) * columns_ + c] = static_cast<double>(InterpolatedGain(grid, e, a));
+        across_[static_cast<size_t>(r) * columns_ + c] = static_cast<double>(cosE * Sine(a * (kPi / 180.0L)));
+      }
+    }
+  }
+
+  SideLobe Find(const ArrayLayout& layout, const ArraySpacing& spacing) const {
+    std::vector<double> value(gains_.size());
+    for (int r = 0; r < rows_; ++r) {
+      const double up = ArrayFactor::Row(layout.Up, spacing.Up, up_[r]);
+      for (int c = 0; c < columns_; ++c) {
+        const size_t i = static_cast<size_t>(r) * columns_ + c;
+        value[i] = gains_[i] * up * ArrayFactor::Row(layout.Across, spacing.Across, across_[i]);
+      }
+    }
+    // The main lobe: every point reached from the boresight without rising.
+    std::vector<uint8_t> main(value.size(), 0);
+    const size_t boresight = static_cast<size_t>(90 * perDegree_) * columns_ + 180 * perDegree_;
+    std::vector<size_t> pending = {boresight};
+    main[boresight] = 1;
+    while (!pending.empty()) {
+      const size_t i = pending.back();
+      pending.pop_back();
+      ForNeighbours(i, [&](size_t n) {
+        if (!main[n] && value[n] <= value[i]) {
+          main[n] = 1;
+          pending.push_back(n);
+        }
+      });
+    }
+    SideLobe lobe;
+    double strongest = 0.0;
+    size_t where = 0;
+    for (size_t i = 0; i < value.size(); ++i) {
+      if (main[i] || !(value[i] > strongest)) continue;
+      bool peak = true;
+      ForNeighbours(i, [&](size_t n) { peak = peak && value[n] <= value[i]; });
+      if (!peak) continue;
+      strongest = value[i];
+      where = i;
+    }
+    if (strongest > 0.0) {
+      lobe.Found = true;
+      lobe.Decibels = ToDecibels(static_cast<long double>(strongest) / value[boresight]);
+      const int r = static_cast<int>(where / columns_);
+      const int c = static_cast<int>(where % columns_);
+      lobe.Elevation = -90.0 + static_cast<double>(r) / perDegree_;
+      lobe.Azimuth = c == 0 ? 180.0 : -180.0 + static_cast<double>(c) / perDegree_;
+    }
+    return lobe;
+  }
+
+ private:
+  // The eight neighbours, around in azimuth, none beyond the poles.
+  template <typename Visit>
+  void ForNeighbours(size_t i, const Visit& visit) const {
+    const int r = static_cast<int>(i / columns_);
+    const int c = static_cast<int>(i % columns_);
+    for (int dr = -1; dr <= 1; ++dr) {
+      const int nr = r + dr;
+      if (nr < 0 || nr >= rows_) continue;
+      for (int dc = -1; dc <= 1; ++dc) {
+        if (dr == 0 && dc == 0) continue;
+        const int nc = (c + dc + columns_) % columns_;
+        visit(static_cast<size_t>(nr) * columns_ + nc);
+      }
+    }
+  }
+
+  int perDegree_ = 0;
+  int rows_ = 0;
+  int columns_ = 0;
+  std::vector<double> gains_;   // [row][column]: the interpolated G
+  std::vector<double> across_;  // [row][column]: y = cos e sin a
+  std::vector<double> up_;      // [row]: z = sin e
+};
+
+}  // namespace
+
+double ArrayFactor::Row(int copies, double spacing, double s) {
+  if (copies <= 1) return 1.0;
+  const double c = CosineOfTurns(spacing * s);
+  // cos(p x) = 2 c cos((p - 1) x) - cos((p - 2) x).
+  double previous = 1.0;
+  double current = c;
+  double sum = copies;
+  for (int p = 1; p < copies; ++p) {
+    sum += 2.0 * (copies - p) * current;
+    const double next = 2.0 * c * current - previous;
+    previous = current;
+    current = next;
+  }
+  return std::max(sum, 0.0);
+}
+
+double ArrayFactor::At(double, double y, double z) const {
+  return Row(layout_.Across, spacing_.Across, y) * Row(layout_.Up, spacing_.Up, z);
+}
+
+int ArrayParts(const ArrayLayout& layout, const ArraySpacing& largest, int step) {
+  const double periods = (layout.Across - 1) * largest.Across + (layout.Up - 1) * largest.Up;
+  const double cell = step * 3.14159265358979323846 / 180.0;
+  return std::clamp(static_cast<int>(std::ceil(2.0 * periods * cell)), 1, kMostParts);
+}
+
+std::vector<ArrayIntegral> IntegrateArray(const GainGrid& grid, std::span<const double> elevations,
+                                          const ElevationBrightness& brightness, const ArrayLayout& layout,
+                                          std::span<const ArraySpacing> spacings, unsigned workers) {
+  std::vector<ArrayIntegral> integrals(spacings.size());
+  if (!grid.Coarsenable()) {
+    constexpr long double kNotANumber = std::numeric_limits<long double>::quiet_NaN();
+    for (ArrayIntegral& integral : integrals) {
+      integral.Integral = IntegrateBrightness(grid, elevations, brightness);
+      integral.FactoredMaximum = kNotANumber;
+    }
+    return integrals;
+  }
+  ArraySpacing largest;
+  for (const ArraySpacing& spacing : spacings) {
+    largest.Across = std::max(largest.Across, spacing.Across);
+    largest.Up = std::max(largest.Up, spacing.Up);
+  }
+  const GainGrid coarseGrid = grid.Coarsened();
+  const RefinedPattern fine(grid, RefinedPattern::Use::Brightness, nullptr, ArrayParts(layout, largest, grid.Step()));
+  const RefinedPattern coarse(coarseGrid, RefinedPattern::Use::Brightness, nullptr,
+                              ArrayParts(layout, largest, coarseGrid.Step()));
+  const LobeSearch search(grid, layout, largest);
+  const long double boresight = grid.At(grid.Rows() / 2, 0);
+  const int count = static_cast<int>(spacings.size());
+  const int parts = static_cast<int>(std::clamp<unsigned>(workers, 1u, static_cast<unsigned>(std::max(count, 1))));
+  RunPartsOnWorkers(parts, [&](int part) {
+    for (int i = part; i < count; i += parts) {
+      const ArrayFactor factor(layout, spacings[i]);
+      const RefinedPattern fineArray(fine, factor);
+      const RefinedPattern coarseArray(coarse, factor);
+      integrals[i].Integral = IntegrateBrightness(fineArray, coarseArray, elevations, brightness);
+      integrals[i].FactoredMaximum = boresight * factor.At(1.0, 0.0, 0.0);
+      integrals[i].Lobe = search.Find(layout, spacings[i]);
+    }
+  });
+  return integrals;
+}
+
+GainGrid ArrayGains(const GainGrid& grid, const ArrayLayout& layout, const ArraySpacing& spacing, long double scale) {
+  GainGrid gains = grid;
+  const ArrayFactor factor(layout, spacing);
+  const DegreeTrig& trig = DegreeTrig::Get();
+  const int step = grid.Step();
+  for (int r = 0; r < grid.Rows(); ++r) {
+    const int e = -90 + r * step;
+    const double cosE = static_cast<double>(trig.Cosine(e));
+    const double sinE = static_cast<double>(trig.Sine(e));
+    for (int c = 0; c < grid.Columns(); ++c) {
+      const int a = c * step;
+      const double x = cosE * static_cast<double>(trig.Cosine(a));
+      const double y = cosE * static_cast<double>(trig.Sine(a));
+      gains.At(r, c) = scale * grid.At(r, c) * factor.At(x, y, sinE);
+    }
+  }
+  return gains;
+}
+
+}  // namespace velk
