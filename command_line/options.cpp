@@ -165,6 +165,10 @@ constexpr OptionSpecification kOptions[] = {
     {"--efficiency", true},
     {"--antenna-temperature", true},
     {"--strict", false},
+    {"--array", true},
+    {"--spacing", true},
+    {"--feed-loss", true},
+    {"--write-table", true},
 };
 
 const OptionSpecification* OptionNamed(std::string_view name) {
@@ -268,6 +272,29 @@ void ComparisonOptions(const GivenArguments& given, Options& options) {
   }
 }
 
+// The array, its spacings, its feed's loss and its table; the refined
+// integral, which alone takes the factor where it takes the pattern.
+void TakeArray(const GivenArguments& given, Options& options) {
+  ArrayOptions array;
+  array.Layout = ArrayLayoutNamed(given.Value("--array"));
+  if (given.Given("--integration") && options.Computation.Method != Integration::Refined)
+    throw Refusal{"--array: needs --integration refined"};
+  options.Computation.Method = Integration::Refined;
+  if (given.Given("--spacing")) {
+    TakeSpacing(given.Value("--spacing"), array);
+  } else if (array.Layout.Across > 1 || array.Layout.Up > 1) {
+    throw Refusal{"--array: " + array.LayoutText() + " needs --spacing"};
+  }
+  if (given.Given("--feed-loss"))
+    array.FeedLossDecibels = InRange("--feed-loss", given.Value("--feed-loss"), kHighestDecibels, "dB");
+  if (given.Given("--write-table")) {
+    array.TablePath = given.Value("--write-table");
+    if (array.TablePath.empty()) throw Refusal{"--write-table: needs a file name"};
+    if (array.Count() > 1) throw Refusal{"--write-table: needs one spacing, not a sweep"};
+  }
+  options.Array = std::move(array);
+}
+
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -310,6 +337,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     options.Compare = has("--compare");
     ComputeRequest& computation = options.Computation;
     if (has("--integration")) computation.Method = IntegrationNamed(value("--integration"));
+    // An array has the refined integral unless another is asked for, which
+    // is refused with the array.
+    if (has("--array") && !has("--integration")) computation.Method = Integration::Refined;
     if (has("--at")) options.CompareElevations = AtElevations(value("--at"), computation.Method);
     if (has("--elevations")) computation.Elevations = ElevationRange(value("--elevations"), computation.Method);
     if (has("--efficiency")) TakeEfficiency(value("--efficiency"), computation);
@@ -331,22 +361,38 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (has("--jobs")) options.Jobs = Jobs(value("--jobs"));
     if (has("--step")) options.PatternStep = PatternStep(value("--step"));
+    if (has("--array")) {
+      TakeArray(given, options);
+    } else {
+      for (const char* name : {"--spacing", "--feed-loss", "--write-table"})
+        if (has(name)) throw Refusal{std::string(name) + ": needs --array"};
+    }
     if (std::count(options.Tables.begin(), options.Tables.end(), "-") > 1)
       throw Refusal{"-: given twice; standard input can be read only once"};
-    if (has("--at") && !options.Compare) throw Refusal{"--at: needs --compare"};
+    if (has("--at") && !options.Compare && !options.Sweep()) throw Refusal{"--at: needs --compare"};
     if (options.Tables.empty()) {
       for (const OptionSpecification& option : kOptions) {
         if (has(option.Name)) throw Refusal{std::string(option.Name) + ": needs at least one TABLE"};
       }
       throw Refusal{"no TABLE given"};
     }
+    if (options.Array && !options.Array->TablePath.empty() && options.Tables.size() > 1)
+      throw Refusal{"--write-table: needs one TABLE"};
     ComparisonOptions(given, options);
-    if (computation.Method == Integration::Refined && options.Compare)
+    // A sweep writes its --at elevations alone, and computes no other.
+    if (options.Sweep()) {
+      if (options.ByElevation) throw Refusal{"--by-elevation: cannot be given with a sweep of --spacing"};
+      if (options.Reference) throw Refusal{"--reference: cannot be given with a sweep of --spacing"};
+      if (has("--elevations")) throw Refusal{"--elevations: cannot be given with a sweep of --spacing; --at names its elevations"};
+      computation.Elevations = options.CompareElevations;
+    } else if (computation.Method == Integration::Refined && options.Compare)
       computation.Elevations = WithCompared(computation.Elevations, options.CompareElevations);
     return options;
   } catch (const Refusal& refusal) {
     return UsageError{refusal.Message};
   } catch (const ComputationRefusal& refusal) {
+    return UsageError{refusal.Message};
+  } catch (const ArrayRefusal& refusal) {
     return UsageError{refusal.Message};
   }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/table_results.h"
+#include "command_line/array_options.h"
 #include "command_line/reports.h"
 #include "elementary/extended.h"
 #include "sky/sky.h"
@@ -55,6 +56,12 @@ struct Options {
   std::string ChartPath;  // --svg
   unsigned Jobs = 0;      // 0: one per processor
   std::optional<int> PatternStep;  // --step: of a NEC-2 output's whole-sphere patterns, the one at 1, 2 or 3 degrees
+  // --array and what goes with it: each table computed as an array of its
+  // copies, by the refined integral; a sweep of spacings at the --at
+  // elevations.
+  std::optional<ArrayOptions> Array;
+
+  bool Sweep() const { return Array && Array->Count() > 1; }
 
   bool operator==(const Options&) const = default;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/compute_table.h"
+#include "command_line/array_options.h"
 
 namespace velk {
 
@@ -31,12 +32,18 @@ struct TableRun {
   // Refusal's lines (what is wrong, then what to change).
   std::optional<TableResultsOutcome> Outcome;
   std::vector<std::string> Refusal;
+  // With an array: every spacing's results (Outcome holds the first's, or
+  // the table's refusal); NeedsFrequency where the spacings are in metres
+  // and neither --frequency nor the pattern gives one, a usage error.
+  std::optional<ArrayResults> Array;
+  bool NeedsFrequency = false;
 };
 
 // Every TABLE argument against the one sky, as the request asks: its runs, in the order of the
 // arguments and of the sweep's frequencies.
+// With an array, each table as an array of its copies.
 std::vector<std::vector<TableRun>> ComputeTables(const std::vector<std::string>& tables, const Sky& sky,
                                                  const PatternChoice& choice, const ComputeRequest& request, unsigned jobs,
-                                                 const TablesDone& done);
+                                                 const TablesDone& done, const ArrayOptions* array = nullptr);
 
 }  // namespace velk
