@@ -22,18 +22,37 @@ namespace {
 
 constexpr long double kTwoPi = 2.0L * kPi;
 
-// cos(2 pi u) by the program's own kernels, the same bits on every system:
-// u less its nearest integer is exact, and the quarter and eighth turns
-// reduce it exactly to 0 ... pi/4.
+// The series of sin x and cos x for |x| <= pi/4 in doubles, whose first
+// omitted terms (x^17 / 17!, x^18 / 18!) are below 2^-60 there: the factor
+// needs a double's accuracy, at a fraction of the extended kernels' time,
+// and plain products and sums give the same bits on every system.
+// The divisions are products by the reciprocals, many times faster.
+double SmallSine(double x) {
+  constexpr double k3 = 1.0 / 6, k5 = 1.0 / 20, k7 = 1.0 / 42, k9 = 1.0 / 72, k11 = 1.0 / 110, k13 = 1.0 / 156,
+                   k15 = 1.0 / 210, k17 = 1.0 / 272;
+  const double x2 = x * x;
+  return x * (1 - x2 * k3 * (1 - x2 * k5 * (1 - x2 * k7 * (1 - x2 * k9 * (1 - x2 * k11 * (1 - x2 * k13 * (1 - x2 * k15 * (1 - x2 * k17))))))));
+}
+double SmallCosine(double x) {
+  constexpr double k2 = 1.0 / 2, k4 = 1.0 / 12, k6 = 1.0 / 30, k8 = 1.0 / 56, k10 = 1.0 / 90, k12 = 1.0 / 132,
+                   k14 = 1.0 / 182, k16 = 1.0 / 240;
+  const double x2 = x * x;
+  return 1 - x2 * k2 * (1 - x2 * k4 * (1 - x2 * k6 * (1 - x2 * k8 * (1 - x2 * k10 * (1 - x2 * k12 * (1 - x2 * k14 * (1 - x2 * k16)))))));
+}
+
+// cos(2 pi u), |u| below 2^52: u less its nearest integer is exact, and the
+// quarter and eighth turns reduce it exactly to 0 ... pi/4.
 double CosineOfTurns(double u) {
-  double r = std::fabs(u - std::nearbyint(u));  // 0 ... 1/2
+  constexpr double kTwoPiDouble = 6.28318530717958647692;
+  const double whole = static_cast<double>(static_cast<long long>(u < 0.0 ? u - 0.5 : u + 0.5));
+  double r = std::fabs(u - whole);  // 0 ... 1/2, up to the rounding of u + 0.5
   bool negated = false;
   if (r > 0.25) {
-    r = 0.5 - r;  // cos(2 pi r) = -cos(2 pi (1/2 - r)), exact
+    r = std::max(0.5 - r, 0.0);  // cos(2 pi r) = -cos(2 pi (1/2 - r)), exact
     negated = true;
   }
-  const long double c = r > 0.125 ? SineKernel((0.25L - r) * kTwoPi) : CosineKernel(r * kTwoPi);
-  return static_cast<double>(negated ? -c : c);
+  const double c = r > 0.125 ? SmallSine((0.25 - r) * kTwoPiDouble) : SmallCosine(r * kTwoPiDouble);
+  return negated ? -c : c;
 }
 
 // Beyond this many parts a cell's points outnumber what a sweep can keep;
@@ -44,7 +63,7 @@ constexpr int kMostParts = 16;
 // The search grid of the side lobe: this many points per degree at least,
 // enough for the element's own lobes at any step, and at most, which keeps
 // the grid within a few tens of megabytes.
-constexpr int kLeastSearchPoints = 2;
+constexpr int kLeastSearchPoints = 1;
 constexpr int kMostSearchPoints = 10;
 
 // A grid of directions fine enough for the factor's lobes, with the
@@ -63,15 +82,43 @@ class LobeSearch {
     gains_.resize(static_cast<size_t>(rows_) * columns_);
     across_.resize(gains_.size());
     up_.resize(rows_);
+    // The interpolation's cubic, first along each of the table's azimuths
+    // to the search's elevations, then along the search's rows.
+    const int step = grid.Step();
+    const int cells = grid.Rows() - 1;
+    std::vector<double> alongElevation(static_cast<size_t>(rows_) * grid.Columns());
+    for (int r = 0; r < rows_; ++r) {
+      const GridPlace<long double> place =
+          PlaceOnGrid(static_cast<long double>(r) / perDegree_, step, cells);
+      const std::array<long double, 4> we = CubicWeights(place.Along);
+      for (int c = 0; c < grid.Columns(); ++c) {
+        long double g = 0.0L;
+        for (int m = 0; m < 4; ++m) g += we[m] * grid.Continued(place.Cell - 1 + m, c);
+        alongElevation[static_cast<size_t>(r) * grid.Columns() + c] = static_cast<double>(g);
+      }
+    }
+    std::vector<double> azimuthSines(columns_);
+    std::vector<GridPlace<long double>> azimuthPlaces(columns_);
+    for (int c = 0; c < columns_; ++c) {
+      const long double a = -180.0L + static_cast<long double>(c) / perDegree_;
+      azimuthSines[c] = static_cast<double>(Sine(a * (kPi / 180.0L)));
+      azimuthPlaces[c] = PlaceOnGrid(a < 0.0L ? a + 360.0L : a, step, grid.Columns());
+    }
     for (int r = 0; r < rows_; ++r) {
       const long double e = -90.0L + static_cast<long double>(r) / perDegree_;
       const long double radians = e * (kPi / 180.0L);
-      const long double cosE = r == 0 || r == rows_ - 1 ? 0.0L : Cosine(radians);
+      const double cosE = r == 0 || r == rows_ - 1 ? 0.0 : static_cast<double>(Cosine(radians));
       up_[r] = static_cast<double>(Sine(radians));
+      const double* along = &alongElevation[static_cast<size_t>(r) * grid.Columns()];
       for (int c = 0; c < columns_; ++c) {
-        const long double a = -180.0L + static_cast<long double>(c) / perDegree_;
-        gains_[static_cast<size_t>(r) * columns_ + c] = static_cast<double>(InterpolatedGain(grid, e, a));
-        across_[static_cast<size_t>(r) * columns_ + c] = static_cast<double>(cosE * Sine(a * (kPi / 180.0L)));
+        const std::array<long double, 4> wa = CubicWeights(azimuthPlaces[c].Along);
+        long double g = 0.0L;
+        for (int n = 0; n < 4; ++n) {
+          const int column = (azimuthPlaces[c].Cell - 1 + n + grid.Columns()) % grid.Columns();
+          g += wa[n] * along[column];
+        }
+        gains_[static_cast<size_t>(r) * columns_ + c] = static_cast<double>(g);
+        across_[static_cast<size_t>(r) * columns_ + c] = cosE * azimuthSines[c];
       }
     }
   }
@@ -193,19 +240,33 @@ std::vector<ArrayIntegral> IntegrateArray(const GainGrid& grid, std::span<const 
     largest.Up = std::max(largest.Up, spacing.Up);
   }
   const GainGrid coarseGrid = grid.Coarsened();
-  const RefinedPattern fine(grid, RefinedPattern::Use::Brightness, nullptr, ArrayParts(layout, largest, grid.Step()));
-  const RefinedPattern coarse(coarseGrid, RefinedPattern::Use::Brightness, nullptr,
+  const RefinedPattern fine(grid, RefinedPattern::Use::Brightness, ArrayParts(layout, largest, grid.Step()));
+  const RefinedPattern coarse(coarseGrid, RefinedPattern::Use::Brightness,
                               ArrayParts(layout, largest, coarseGrid.Step()));
+  // The points of both patterns at every elevation, spread over the
+  // workers too: they are as much work as a few spacings.
+  const int count = static_cast<int>(spacings.size());
+  const int rows = static_cast<int>(elevations.size());
+  std::vector<ElevationPoints> finePoints(rows);
+  std::vector<ElevationPoints> coarsePoints(rows);
+  const int pointParts = static_cast<int>(std::clamp<unsigned>(workers, 1u, static_cast<unsigned>(std::max(2 * rows, 1))));
+  RunPartsOnWorkers(pointParts, [&](int part) {
+    for (int i = part; i < 2 * rows; i += pointParts) {
+      const double t = elevations[i / 2];
+      if (!(t >= 0.0 && t <= 90.0)) continue;
+      if (i % 2 == 0)
+        finePoints[i / 2] = fine.PointsAt(t, brightness);
+      else
+        coarsePoints[i / 2] = coarse.PointsAt(t, brightness);
+    }
+  });
   const LobeSearch search(grid, layout, largest);
   const long double boresight = grid.At(grid.Rows() / 2, 0);
-  const int count = static_cast<int>(spacings.size());
   const int parts = static_cast<int>(std::clamp<unsigned>(workers, 1u, static_cast<unsigned>(std::max(count, 1))));
   RunPartsOnWorkers(parts, [&](int part) {
     for (int i = part; i < count; i += parts) {
       const ArrayFactor factor(layout, spacings[i]);
-      const RefinedPattern fineArray(fine, factor);
-      const RefinedPattern coarseArray(coarse, factor);
-      integrals[i].Integral = IntegrateBrightness(fineArray, coarseArray, elevations, brightness);
+      integrals[i].Integral = FactoredIntegral(fine, coarse, elevations, finePoints, coarsePoints, factor);
       integrals[i].FactoredMaximum = boresight * factor.At(1.0, 0.0, 0.0);
       integrals[i].Lobe = search.Find(layout, spacings[i]);
     }

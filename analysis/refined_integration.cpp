@@ -224,8 +224,7 @@ int HorizonPieces(const SineCosine& tilt, int a0, int step, long double e0, long
 
 }  // namespace
 
-RefinedPattern::RefinedPattern(GainGrid grid, Use use, const GainFactor* factor, int parts)
-    : grid_(std::move(grid)), factor_(use == Use::Brightness ? factor : nullptr), parts_(std::max(parts, 1)) {
+RefinedPattern::RefinedPattern(GainGrid grid, Use use, int parts) : grid_(std::move(grid)), parts_(std::max(parts, 1)) {
   const int step = grid_.Step();
   const int rows = grid_.Rows();
   const int cells = rows - 1;
@@ -296,12 +295,6 @@ RefinedPattern::RefinedPattern(GainGrid grid, Use use, const GainFactor* factor,
   // Periodic in azimuth, each column's cubic weights integrate to one step.
   gainIntegral_ = total * (step * kRadiansPerDegree);
   if (use == Use::Brightness) MakeCellPoints();
-}
-
-RefinedPattern::RefinedPattern(const RefinedPattern& plain, const GainFactor& factor) : RefinedPattern(plain) {
-  assert(plain.factor_ == nullptr && !plain.pointWeights_.empty());
-  factor_ = &factor;
-  ApplyFactor();
 }
 
 // The work at each point of the horizon in doubles: the part of one cell
@@ -445,32 +438,70 @@ void RefinedPattern::MakeCellPoints() {
       }
     }
   }
-  if (factor_) ApplyFactor();
 }
 
-void RefinedPattern::ApplyFactor() {
+std::vector<double> RefinedPattern::WholeFactors(const GainFactor& factor) const {
   const int cells = grid_.Rows() - 1;
   const int columns = grid_.Columns();
   const int side = 3 * parts_;
-  long double factored = 0.0L;
-  double* weight = pointWeights_.data();
+  std::vector<double> factors(pointWeights_.size());
+  double* out = factors.data();
   for (int j = 0; j < columns; ++j) {
     for (int k = 0; k < cells; ++k) {
       for (int p = 0; p < side; ++p) {
         const double cosE = pointCosines_[k * side + p];
         const double sinE = pointSines_[k * side + p];
-        for (int q = 0; q < side; ++q, ++weight) {
-          *weight *= factor_->At(cosE * pointAzimuthCosines_[j * side + q], cosE * pointAzimuthSines_[j * side + q], sinE);
-          factored += *weight;
-        }
+        for (int q = 0; q < side; ++q)
+          *out++ = factor.At(cosE * pointAzimuthCosines_[j * side + q], cosE * pointAzimuthSines_[j * side + q], sinE);
       }
     }
   }
-  gainIntegral_ = factored;
+  return factors;
 }
 
+long double RefinedPattern::FactoredGainIntegral(const std::vector<double>& wholeFactors) const {
+  long double sum = 0.0L;
+  for (size_t i = 0; i < pointWeights_.size(); ++i) sum += pointWeights_[i] * wholeFactors[i];
+  return sum;
+}
+
+WeightedIntegral RefinedPattern::FactoredIntegral(const ElevationPoints& points, const std::vector<double>& wholeFactors,
+                                                  const GainFactor& factor) const {
+  const size_t perCell = static_cast<size_t>(9) * parts_ * parts_;
+  long double weighted = 0.0L;
+  long double gain = 0.0L;
+  for (size_t cell = 0; cell < points.WholeCells.size(); ++cell) {
+    if (!points.WholeCells[cell]) continue;
+    for (size_t i = cell * perCell; i < (cell + 1) * perCell; ++i) {
+      const double w = pointWeights_[i] * wholeFactors[i];
+      weighted += w * points.WholeBrightness[i];
+      gain += w;
+    }
+  }
+  for (size_t i = 0; i < points.Weight.size(); ++i) {
+    const double f = factor.At(points.X[i], points.Y[i], points.Z[i]);
+    weighted += f * points.Weighted[i];
+    gain += f * points.Weight[i];
+  }
+  return {weighted, gain};
+}
+
+ElevationPoints RefinedPattern::PointsAt(long double elevation, const ElevationBrightness& brightness) const {
+  ElevationPoints points;
+  points.WholeBrightness.assign(pointWeights_.size(), 0.0);
+  points.WholeCells.assign(static_cast<size_t>(grid_.Columns()) * (grid_.Rows() - 1), 0);
+  Integrate<true>(elevation, brightness, &points);
+  return points;
+}
+
+WeightedIntegral RefinedPattern::BrightnessIntegral(long double elevation, const ElevationBrightness& brightness) const {
+  return Integrate<false>(elevation, brightness, nullptr);
+}
+
+template <bool kRecord>
 WeightedIntegral RefinedPattern::NearCell(int column, int cell, double sinT, double cosT,
-                                          const ElevationBrightness& brightness, bool above) const {
+                                          const ElevationBrightness& brightness, bool above,
+                                          ElevationPoints* points) const {
   const int step = grid_.Step();
   const int rows = grid_.Rows();
   const int columns = grid_.Columns();
@@ -493,7 +524,7 @@ WeightedIntegral RefinedPattern::NearCell(int column, int cell, double sinT, dou
       const double v = (part + (1.0 + static_cast<double>(kGauss3.Nodes[q])) * 0.5) / nearParts;
       const std::array<double, 4> wa = CubicWeights(v);
       const double cosA = CosineOfDegrees(a0 + v * step);
-      const double sinA = factor_ ? SineOfDegrees(a0 + v * step) : 0.0;
+      const double sinA = kRecord ? SineOfDegrees(a0 + v * step) : 0.0;
       const double across = cosA * sinT;
       std::array<double, 4> stencil = {0.0, 0.0, 0.0, 0.0};
       for (int m = 0; m < 4; ++m) {
@@ -508,8 +539,16 @@ WeightedIntegral RefinedPattern::NearCell(int column, int cell, double sinT, dou
           const double sinE = sinFoot * small.Cosine + cosFoot * small.Sine;
           const double cosE = cosFoot * small.Cosine - sinFoot * small.Sine;
           const double sine = sinE * cosT + cosE * across;
-          double w = static_cast<double>(kGauss3.Weights[p] * kGauss3.Weights[q]) * g * cosE;
-          if (factor_) w *= factor_->At(cosE * cosA, cosE * sinA, sinE);
+          const double w = static_cast<double>(kGauss3.Weights[p] * kGauss3.Weights[q]) * g * cosE;
+          if constexpr (kRecord) {
+            const double area = cellHeight * cellHeight / (4.0 * nearParts * nearParts);
+            points->X.push_back(cosE * cosA);
+            points->Y.push_back(cosE * sinA);
+            points->Z.push_back(sinE);
+            points->Weight.push_back(w * area);
+            points->Weighted.push_back(w * area * static_cast<double>(above ? brightness.Sky(sine) : brightness.Earth(sine)));
+            continue;
+          }
           weighted += w * (above ? brightness.Sky(sine) : brightness.Earth(sine));
           gain += w;
         }
@@ -521,8 +560,9 @@ WeightedIntegral RefinedPattern::NearCell(int column, int cell, double sinT, dou
   return {weighted * area, gain * area};
 }
 
-WeightedIntegral RefinedPattern::BrightnessIntegral(long double elevation,
-                                                    const ElevationBrightness& brightness) const {
+template <bool kRecord>
+WeightedIntegral RefinedPattern::Integrate(long double elevation, const ElevationBrightness& brightness,
+                                           ElevationPoints* points) const {
   assert(!pointWeights_.empty());
   const SineCosine tilt = TiltOf(elevation);
   const int step = grid_.Step();
@@ -538,8 +578,8 @@ WeightedIntegral RefinedPattern::BrightnessIntegral(long double elevation,
   long double pieces[kMostPieces + 2 * kGrading];
   double edges[kMostEdges];
   const int side = 3 * parts_;
-  const int points = side * side;
-  std::vector<double> sines(static_cast<size_t>(points));
+  const int perCell = side * side;
+  std::vector<double> sines(static_cast<size_t>(perCell));
   std::vector<long double> finerPieces;
   for (int j = 0; j < columns; ++j) {
     const int a0 = j * step;
@@ -559,7 +599,7 @@ WeightedIntegral RefinedPattern::BrightnessIntegral(long double elevation,
         lastNear = k;
         continue;
       }
-      const double* weights = &pointWeights_[(static_cast<size_t>(j) * cells + k) * points];
+      const double* weights = &pointWeights_[(static_cast<size_t>(j) * cells + k) * perCell];
       double nearest = 1.0;
       for (int p = 0; p < side; ++p) {
         const double up = pointSines_[k * side + p] * cosT;
@@ -573,12 +613,20 @@ WeightedIntegral RefinedPattern::BrightnessIntegral(long double elevation,
         // Whole but near the horizon across the column (an antenna raised
         // high, beside the azimuths where its horizon runs nearly along
         // them): 3 x 3 points in each of 4 x 4 parts of the cell.
-        const WeightedIntegral parts = NearCell(j, k, sinT, cosT, brightness, above);
+        const WeightedIntegral parts = NearCell<kRecord>(j, k, sinT, cosT, brightness, above, points);
         weighted += parts.Weighted;
         gain += parts.Gain;
         continue;
       }
-      for (int p = 0; p < points; ++p) {
+      if constexpr (kRecord) {
+        const size_t cell = static_cast<size_t>(j) * cells + k;
+        points->WholeCells[cell] = 1;
+        for (int p = 0; p < perCell; ++p)
+          points->WholeBrightness[cell * perCell + p] =
+              static_cast<double>(above ? brightness.Sky(sines[p]) : brightness.Earth(sines[p]));
+        continue;
+      }
+      for (int p = 0; p < perCell; ++p) {
         const double w = weights[p];
         weighted += w * (above ? brightness.Sky(sines[p]) : brightness.Earth(sines[p]));
         gain += w;
@@ -630,7 +678,7 @@ WeightedIntegral RefinedPattern::BrightnessIntegral(long double elevation,
         const double a = middle + halfWidth * static_cast<double>(kGauss3.Nodes[i]);
         const std::array<double, 4> wa = CubicWeights((a - a0) / step);
         const double cosA = CosineOfDegrees(a);
-        const double sinA = factor_ ? SineOfDegrees(a) : 0.0;
+        const double sinA = kRecord ? SineOfDegrees(a) : 0.0;
         const double across = cosA * sinT;
         const double horizon = std::clamp(static_cast<double>(HorizonAt(tilt, a)), bandFoot, bandTop);
         int edgeCount = 0;
@@ -659,6 +707,7 @@ WeightedIntegral RefinedPattern::BrightnessIntegral(long double elevation,
           }
           for (int sub = 0; sub < parts_; ++sub) {
           const Piece part = PartOf(from, to, sub, parts_);
+          const double length = (part.To - part.From) * 0.5;
           long double segmentWeighted = 0.0L;
           double segmentGain = 0.0;
           for (int q = 0; q < 4; ++q) {
@@ -671,12 +720,23 @@ WeightedIntegral RefinedPattern::BrightnessIntegral(long double elevation,
             const double sinE = sinFoot * small.Cosine + cosFoot * small.Sine;
             const double cosE = cosFoot * small.Cosine - sinFoot * small.Sine;
             const double sine = sinE * cosT + cosE * across;
-            double w = static_cast<double>(kGauss4.Weights[q]) * g * cosE;
-            if (factor_) w *= factor_->At(cosE * cosA, cosE * sinA, sinE);
+            const double w = static_cast<double>(kGauss4.Weights[q]) * g * cosE;
+            if constexpr (kRecord) {
+              // The weights of the enclosing rules: the segment's, the
+              // line's, and degrees of both to radians.
+              const double scale = length * (static_cast<double>(kGauss3.Weights[i]) * halfWidth) *
+                                   static_cast<double>(kRadiansPerDegree * kRadiansPerDegree);
+              points->X.push_back(cosE * cosA);
+              points->Y.push_back(cosE * sinA);
+              points->Z.push_back(sinE);
+              points->Weight.push_back(w * scale);
+              points->Weighted.push_back(w * scale *
+                                         static_cast<double>(above ? brightness.Sky(sine) : brightness.Earth(sine)));
+              continue;
+            }
             segmentWeighted += w * (above ? brightness.Sky(sine) : brightness.Earth(sine));
             segmentGain += w;
           }
-          const double length = (part.To - part.From) * 0.5;
           lineWeighted += segmentWeighted * length;
           lineGain += segmentGain * length;
           }
@@ -792,9 +852,41 @@ RefinedIntegral IntegrateUniform(const GainGrid& grid, std::span<const double> e
 RefinedIntegral IntegrateBrightness(const GainGrid& grid, std::span<const double> elevations,
                                     const ElevationBrightness& brightness, const GainFactor* factor) {
   if (!grid.Coarsenable()) return NotANumber(elevations);
-  const RefinedPattern fine(grid, RefinedPattern::Use::Brightness, factor);
-  const RefinedPattern coarse(grid.Coarsened(), RefinedPattern::Use::Brightness, factor);
-  return IntegrateBrightness(fine, coarse, elevations, brightness);
+  const RefinedPattern fine(grid, RefinedPattern::Use::Brightness);
+  const RefinedPattern coarse(grid.Coarsened(), RefinedPattern::Use::Brightness);
+  if (factor == nullptr) return IntegrateBrightness(fine, coarse, elevations, brightness);
+  std::vector<ElevationPoints> finePoints;
+  std::vector<ElevationPoints> coarsePoints;
+  for (const double t : elevations) {
+    const bool inRange = t >= 0.0 && t <= 90.0;
+    finePoints.push_back(inRange ? fine.PointsAt(t, brightness) : ElevationPoints{});
+    coarsePoints.push_back(inRange ? coarse.PointsAt(t, brightness) : ElevationPoints{});
+  }
+  return FactoredIntegral(fine, coarse, elevations, finePoints, coarsePoints, *factor);
+}
+
+RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPattern& coarse,
+                                 std::span<const double> elevations, std::span<const ElevationPoints> finePoints,
+                                 std::span<const ElevationPoints> coarsePoints, const GainFactor& factor) {
+  const std::vector<double> fineFactors = fine.WholeFactors(factor);
+  const std::vector<double> coarseFactors = coarse.WholeFactors(factor);
+  RefinedIntegral integral;
+  const long double fineGain = fine.FactoredGainIntegral(fineFactors);
+  integral.AverageGain = fineGain / kFourPi;
+  integral.AverageGainError = Estimate(fineGain, coarse.FactoredGainIntegral(coarseFactors)) / kFourPi;
+  for (size_t i = 0; i < elevations.size(); ++i) {
+    const double t = elevations[i];
+    if (!(t >= 0.0 && t <= 90.0)) {
+      integral.Rows.push_back({t, kNotANumber, kNotANumber});
+      continue;
+    }
+    const WeightedIntegral fineSums = fine.FactoredIntegral(finePoints[i], fineFactors, factor);
+    const WeightedIntegral coarseSums = coarse.FactoredIntegral(coarsePoints[i], coarseFactors, factor);
+    const long double value = fineSums.Weighted / fineSums.Gain;
+    const long double rough = coarseSums.Weighted / coarseSums.Gain;
+    integral.Rows.push_back({t, value, Estimate(value, rough, kBrightnessFloor)});
+  }
+  return integral;
 }
 
 RefinedIntegral IntegrateBrightness(const RefinedPattern& fine, const RefinedPattern& coarse,
