@@ -451,6 +451,9 @@ or NEC-2 output (- reads stdin), for antenna elevations 0, 5, ..., 90 degrees.
   --line-loss DB      feed-line loss between antenna and receiver
   --svg FILE          also draw total temperature and G/T as an SVG chart
   --jobs N            tables computed side by side (default: processors)
+  --array HxV         H copies across, V up, fed in phase (refined integral)
+  --spacing H[,V]     between copies: 3.1m (at the frequency), 1.5wl, or a
+                      sweep 2.5:5:0.05m; --feed-loss DB; --write-table FILE
   --frequency MHZ     for --sky-408; of a NEC-2 sweep, the pattern (--step N)
   --help, --version   values as --sky 50 or --sky=50 ("--svg=" is empty)
 
@@ -460,6 +463,8 @@ Tsys = total + (L - 1) 290 K + L Trx, L = 10^(line-loss/10), Trx = 290 K
   (10^(NF/10) - 1); system G/T = 10 log10(maximum gain / Tsys) in dB/K
 Atmosphere: T(el) = Tm (1 - exp(-tau m)) + TB exp(-tau m), Tm = 275 K, tau =
   ln((Tm - TB)/(Tm - TZ)), m = sqrt((a sin el)^2 + 2a + 1) - a sin el, a = R/H
+Array: G = C G1 |sum_n exp(j k r_n.u)|^2, C giving it the average gain of a
+  copy times 10^(-feed/10); coupling neglected (spacings of a boom and more)
 Exit status: 0 every table computed, 1 any refused, 2 a usage error.
 )";
 }
