@@ -55,10 +55,18 @@ double CosineOfTurns(double u) {
   return negated ? -c : c;
 }
 
-// Beyond this many parts a cell's points outnumber what a sweep can keep;
-// an array wider than that is integrated with fewer parts than half a
-// period asks for.
-constexpr int kMostParts = 16;
+// The memory the points of a group of elevations may take, and what a
+// whole cell's point takes of it: its brightness, and the band's points,
+// about as many as the whole cells' at any parts, five values each.
+constexpr size_t kPointsBudget = size_t{1} << 28;
+constexpr size_t kBytesPerPoint = 6 * sizeof(double);
+
+// Beyond this many parts the whole cells' points (9 parts^2 each, and the
+// factor at each for every worker) outgrow the memory a sweep may take: an
+// array wider than half a period a part at this many (57 wavelengths of
+// extent at step 3, 172 at step 1) is integrated with fewer parts than it
+// asks for.
+constexpr int kMostParts = 6;
 
 // The search grid of the side lobe: this many points per degree at least,
 // enough for the element's own lobes at any step, and at most, which keeps
@@ -243,34 +251,48 @@ std::vector<ArrayIntegral> IntegrateArray(const GainGrid& grid, std::span<const 
   const RefinedPattern fine(grid, RefinedPattern::Use::Brightness, ArrayParts(layout, largest, grid.Step()));
   const RefinedPattern coarse(coarseGrid, RefinedPattern::Use::Brightness,
                               ArrayParts(layout, largest, coarseGrid.Step()));
-  // The points of both patterns at every elevation, spread over the
-  // workers too: they are as much work as a few spacings.
-  const int count = static_cast<int>(spacings.size());
-  const int rows = static_cast<int>(elevations.size());
-  std::vector<ElevationPoints> finePoints(rows);
-  std::vector<ElevationPoints> coarsePoints(rows);
-  const int pointParts = static_cast<int>(std::clamp<unsigned>(workers, 1u, static_cast<unsigned>(std::max(2 * rows, 1))));
-  RunPartsOnWorkers(pointParts, [&](int part) {
-    for (int i = part; i < 2 * rows; i += pointParts) {
-      const double t = elevations[i / 2];
-      if (!(t >= 0.0 && t <= 90.0)) continue;
-      if (i % 2 == 0)
-        finePoints[i / 2] = fine.PointsAt(t, brightness);
-      else
-        coarsePoints[i / 2] = coarse.PointsAt(t, brightness);
-    }
-  });
   const LobeSearch search(grid, layout, largest);
   const long double boresight = grid.At(grid.Rows() / 2, 0);
+  const int count = static_cast<int>(spacings.size());
   const int parts = static_cast<int>(std::clamp<unsigned>(workers, 1u, static_cast<unsigned>(std::max(count, 1))));
-  RunPartsOnWorkers(parts, [&](int part) {
-    for (int i = part; i < count; i += parts) {
-      const ArrayFactor factor(layout, spacings[i]);
-      integrals[i].Integral = FactoredIntegral(fine, coarse, elevations, finePoints, coarsePoints, factor);
-      integrals[i].FactoredMaximum = boresight * factor.At(1.0, 0.0, 0.0);
-      integrals[i].Lobe = search.Find(layout, spacings[i]);
-    }
-  });
+  // The points of both patterns at a group of elevations at a time, as many
+  // as fit the budget, spread over the workers too (they are as much work
+  // as a few spacings); then every spacing at them.
+  const size_t perElevation = (fine.PointCount() + coarse.PointCount()) * kBytesPerPoint;
+  const size_t group = std::max<size_t>(1, kPointsBudget / std::max<size_t>(perElevation, 1));
+  for (size_t first = 0; first < elevations.size() || first == 0; first += group) {
+    const std::span<const double> some = elevations.subspan(first, std::min(group, elevations.size() - first));
+    const int rows = static_cast<int>(some.size());
+    std::vector<ElevationPoints> finePoints(rows);
+    std::vector<ElevationPoints> coarsePoints(rows);
+    const int pointParts =
+        static_cast<int>(std::clamp<unsigned>(workers, 1u, static_cast<unsigned>(std::max(2 * rows, 1))));
+    RunPartsOnWorkers(pointParts, [&](int part) {
+      for (int i = part; i < 2 * rows; i += pointParts) {
+        const double t = some[i / 2];
+        if (!(t >= 0.0 && t <= 90.0)) continue;
+        if (i % 2 == 0)
+          finePoints[i / 2] = fine.PointsAt(t, brightness);
+        else
+          coarsePoints[i / 2] = coarse.PointsAt(t, brightness);
+      }
+    });
+    RunPartsOnWorkers(parts, [&](int part) {
+      for (int i = part; i < count; i += parts) {
+        const ArrayFactor factor(layout, spacings[i]);
+        const RefinedIntegral integral = FactoredIntegral(fine, coarse, some, finePoints, coarsePoints, factor);
+        RefinedIntegral& whole = integrals[i].Integral;
+        if (first == 0) {
+          whole.AverageGain = integral.AverageGain;
+          whole.AverageGainError = integral.AverageGainError;
+          integrals[i].FactoredMaximum = boresight * factor.At(1.0, 0.0, 0.0);
+          integrals[i].Lobe = search.Find(layout, spacings[i]);
+        }
+        whole.Rows.insert(whole.Rows.end(), integral.Rows.begin(), integral.Rows.end());
+      }
+    });
+    if (elevations.empty()) break;
+  }
   return integrals;
 }
 

@@ -491,6 +491,8 @@ ElevationPoints RefinedPattern::PointsAt(long double elevation, const ElevationB
   points.WholeBrightness.assign(pointWeights_.size(), 0.0);
   points.WholeCells.assign(static_cast<size_t>(grid_.Columns()) * (grid_.Rows() - 1), 0);
   Integrate<true>(elevation, brightness, &points);
+  for (std::vector<double>* values : {&points.X, &points.Y, &points.Z, &points.Weight, &points.Weighted})
+    values->shrink_to_fit();
   return points;
 }
 

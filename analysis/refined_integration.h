@@ -117,6 +117,8 @@ class RefinedPattern {
   // (beside an azimuth the horizon runs nearly along) in 4 x 4 parts.
   WeightedIntegral BrightnessIntegral(long double elevation, const ElevationBrightness& brightness) const;
 
+  // The whole cells' points, for a pattern made for Use::Brightness.
+  size_t PointCount() const { return pointWeights_.size(); }
   // The same integral's points, for a pattern made for Use::Brightness.
   ElevationPoints PointsAt(long double elevation, const ElevationBrightness& brightness) const;
   // The factor at every whole cell's point, in their order.
