@@ -13,31 +13,32 @@
 #include "elementary/angles.h"
 #include "elementary/decibels.h"
 #include "elementary/degree_trig.h"
-#include "elementary/elementary.h"
 #include "elementary/worker_parts.h"
 
 namespace velk {
 
 namespace {
 
-constexpr long double kTwoPi = 2.0L * kPi;
-
 // The series of sin x and cos x for |x| <= pi/4 in doubles, whose first
-// omitted terms (x^17 / 17!, x^18 / 18!) are below 2^-60 there: the factor
+// omitted terms (x^19 / 19!, x^18 / 18!) are below 2^-58 there: the factor
 // needs a double's accuracy, at a fraction of the extended kernels' time,
-// and plain products and sums give the same bits on every system.
-// The divisions are products by the reciprocals, many times faster.
+// and plain products and sums give the same bits on every system. The
+// divisions are products by the reciprocals, many times faster.
 double SmallSine(double x) {
   constexpr double k3 = 1.0 / 6, k5 = 1.0 / 20, k7 = 1.0 / 42, k9 = 1.0 / 72, k11 = 1.0 / 110, k13 = 1.0 / 156,
                    k15 = 1.0 / 210, k17 = 1.0 / 272;
   const double x2 = x * x;
-  return x * (1 - x2 * k3 * (1 - x2 * k5 * (1 - x2 * k7 * (1 - x2 * k9 * (1 - x2 * k11 * (1 - x2 * k13 * (1 - x2 * k15 * (1 - x2 * k17))))))));
+  return x * (1 - x2 * k3 * (1 - x2 * k5 * (1 - x2 * k7 * (1 - x2 * k9 * (1 - x2 * k11 *
+                                                                           (1 - x2 * k13 * (1 - x2 * k15 *
+                                                                                                (1 - x2 * k17))))))));
 }
 double SmallCosine(double x) {
   constexpr double k2 = 1.0 / 2, k4 = 1.0 / 12, k6 = 1.0 / 30, k8 = 1.0 / 56, k10 = 1.0 / 90, k12 = 1.0 / 132,
                    k14 = 1.0 / 182, k16 = 1.0 / 240;
   const double x2 = x * x;
-  return 1 - x2 * k2 * (1 - x2 * k4 * (1 - x2 * k6 * (1 - x2 * k8 * (1 - x2 * k10 * (1 - x2 * k12 * (1 - x2 * k14 * (1 - x2 * k16)))))));
+  return 1 - x2 * k2 * (1 - x2 * k4 * (1 - x2 * k6 * (1 - x2 * k8 * (1 - x2 * k10 *
+                                                                    (1 - x2 * k12 * (1 - x2 * k14 *
+                                                                                         (1 - x2 * k16)))))));
 }
 
 // cos(2 pi u), |u| below 2^52: u less its nearest integer is exact, and the

@@ -707,40 +707,41 @@ WeightedIntegral RefinedPattern::Integrate(long double elevation, const Elevatio
           for (int m = 0; m < 4; ++m) {
             for (int n = 0; n < 4; ++n) stencil[m] += wa[n] * samples[n][k - 1 + m];
           }
+          // A factor that changes within a segment has it cut in parts.
           for (int sub = 0; sub < parts_; ++sub) {
-          const Piece part = PartOf(from, to, sub, parts_);
-          const double length = (part.To - part.From) * 0.5;
-          long double segmentWeighted = 0.0L;
-          double segmentGain = 0.0;
-          for (int q = 0; q < 4; ++q) {
-            const double e = (part.From + part.To) * 0.5 +
-                             (part.To - part.From) * 0.5 * static_cast<double>(kGauss4.Nodes[q]);
-            const double u = (e - foot) / step;
-            const std::array<double, 4> we = CubicWeights(u);
-            const double g = (we[0] * stencil[0] + we[3] * stencil[3]) + (we[1] * stencil[1] + we[2] * stencil[2]);
-            const SineCosineOf<double> small = SmallAngle(u * cellHeight);
-            const double sinE = sinFoot * small.Cosine + cosFoot * small.Sine;
-            const double cosE = cosFoot * small.Cosine - sinFoot * small.Sine;
-            const double sine = sinE * cosT + cosE * across;
-            const double w = static_cast<double>(kGauss4.Weights[q]) * g * cosE;
-            if constexpr (kRecord) {
-              // The weights of the enclosing rules: the segment's, the
-              // line's, and degrees of both to radians.
-              const double scale = length * (static_cast<double>(kGauss3.Weights[i]) * halfWidth) *
-                                   static_cast<double>(kRadiansPerDegree * kRadiansPerDegree);
-              points->X.push_back(cosE * cosA);
-              points->Y.push_back(cosE * sinA);
-              points->Z.push_back(sinE);
-              points->Weight.push_back(w * scale);
-              points->Weighted.push_back(w * scale *
-                                         static_cast<double>(above ? brightness.Sky(sine) : brightness.Earth(sine)));
-              continue;
+            const Piece part = PartOf(from, to, sub, parts_);
+            const double length = (part.To - part.From) * 0.5;
+            long double segmentWeighted = 0.0L;
+            double segmentGain = 0.0;
+            for (int q = 0; q < 4; ++q) {
+              const double e = (part.From + part.To) * 0.5 +
+                               (part.To - part.From) * 0.5 * static_cast<double>(kGauss4.Nodes[q]);
+              const double u = (e - foot) / step;
+              const std::array<double, 4> we = CubicWeights(u);
+              const double g = (we[0] * stencil[0] + we[3] * stencil[3]) + (we[1] * stencil[1] + we[2] * stencil[2]);
+              const SineCosineOf<double> small = SmallAngle(u * cellHeight);
+              const double sinE = sinFoot * small.Cosine + cosFoot * small.Sine;
+              const double cosE = cosFoot * small.Cosine - sinFoot * small.Sine;
+              const double sine = sinE * cosT + cosE * across;
+              const double w = static_cast<double>(kGauss4.Weights[q]) * g * cosE;
+              if constexpr (kRecord) {
+                // The weights of the enclosing rules: the segment's, the
+                // line's, and degrees of both to radians.
+                const double scale = length * (static_cast<double>(kGauss3.Weights[i]) * halfWidth) *
+                                     static_cast<double>(kRadiansPerDegree * kRadiansPerDegree);
+                points->X.push_back(cosE * cosA);
+                points->Y.push_back(cosE * sinA);
+                points->Z.push_back(sinE);
+                points->Weight.push_back(w * scale);
+                points->Weighted.push_back(w * scale *
+                                           static_cast<double>(above ? brightness.Sky(sine) : brightness.Earth(sine)));
+                continue;
+              }
+              segmentWeighted += w * (above ? brightness.Sky(sine) : brightness.Earth(sine));
+              segmentGain += w;
             }
-            segmentWeighted += w * (above ? brightness.Sky(sine) : brightness.Earth(sine));
-            segmentGain += w;
-          }
-          lineWeighted += segmentWeighted * length;
-          lineGain += segmentGain * length;
+            lineWeighted += segmentWeighted * length;
+            lineGain += segmentGain * length;
           }
         }
         const double w = static_cast<double>(kGauss3.Weights[i]) * halfWidth;
