@@ -341,6 +341,17 @@ TEST_F(RefinedCommandLineTest, ASweepOfSpacingsOneLineEach) {
             "best_system_gain_over_temperature_10");
   EXPECT_EQ(rows[1].rfind("y3.txt 1x2,1wl,", 0), 0u) << rows[1];
 
+  // The chart: total temperature and G/T at each elevation against the
+  // spacing, one line per elevation with a value per spacing.
+  const RunResult svg = Velk({"--array", "1x2", "--spacing", "1:2:0.25wl", "--at", "10,30", "--svg", "chart.svg", "y3.txt"});
+  EXPECT_EQ(svg.Status, 0) << svg.Err;
+  const std::string chart = ReadText(directory_ / "chart.svg");
+  EXPECT_NE(chart.find(">spacing (wavelengths)</text>"), std::string::npos);
+  EXPECT_NE(chart.find(">y3.txt 1x2 at 30</text>"), std::string::npos);
+  const size_t values = chart.find("data-values=\"");
+  ASSERT_NE(values, std::string::npos);
+  EXPECT_EQ(Tokens(chart.substr(values + 13, chart.find('"', values + 13) - values - 13)).size(), 5u);
+
   const RunResult metres = Velk({"--array", "2x1", "--spacing", "2m", "deck.out"});
   EXPECT_EQ(metres.Status, 0) << metres.Err;
   const RunResult refused = Velk({"--array", "2x1", "--spacing", "2m", "y3.txt"});
