@@ -582,6 +582,11 @@ WeightedIntegral RefinedPattern::Integrate(long double elevation, const Elevatio
   const int side = 3 * parts_;
   const int perCell = side * side;
   std::vector<double> sines(static_cast<size_t>(perCell));
+  // The points a sweep of factors keeps need no cuts towards the horizon
+  // for a brightness that does not change there: the pattern and the
+  // factor are smooth within each segment. The integral itself keeps them,
+  // whose bits the results have.
+  const int grading = kRecord && brightness.Uniform() ? 0 : kGrading;
   std::vector<long double> finerPieces;
   for (int j = 0; j < columns; ++j) {
     const int a0 = j * step;
@@ -686,7 +691,7 @@ WeightedIntegral RefinedPattern::Integrate(long double elevation, const Elevatio
         int edgeCount = 0;
         for (int k = firstNear; k <= lastNear + 1; ++k) edges[edgeCount++] = -90 + k * step;
         edges[edgeCount++] = horizon;
-        for (int g = 0; g < kGrading; ++g) {
+        for (int g = 0; g < grading; ++g) {
           const double d = std::ldexp(kBand, -g);
           if (horizon - d > bandFoot) edges[edgeCount++] = horizon - d;
           if (horizon + d < bandTop) edges[edgeCount++] = horizon + d;
