@@ -108,6 +108,25 @@ TEST(ArrayPattern, SideLobeOfTwoCopies) {
   EXPECT_FALSE(integrals[1].Lobe.Found);
 }
 
+// A cell's parts follow the array's extent in wavelengths, half a period
+// of its fastest term a part, up to the most that memory allows.
+TEST(ArrayPattern, PartsFollowTheExtent) {
+  struct Case {
+    ArrayLayout Layout;
+    ArraySpacing Largest;
+    int Step;
+    int Parts;
+  };
+  const Case cases[] = {
+      {{1, 1}, {0.0, 0.0}, 3, 1},   {{2, 1}, {1.0, 0.0}, 2, 1},  {{2, 2}, {3.0, 3.0}, 2, 1},
+      {{4, 4}, {4.0, 4.0}, 3, 3},   {{4, 4}, {4.0, 4.0}, 1, 1},  {{8, 1}, {4.0, 0.0}, 3, 3},
+      {{8, 8}, {10.0, 10.0}, 3, 6}, {{16, 16}, {20.0, 20.0}, 1, 6},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ArrayParts(c.Layout, c.Largest, c.Step), c.Parts)
+        << c.Layout.Across << "x" << c.Layout.Up << " step " << c.Step;
+}
+
 // The spacings spread over the workers give the same bits for any count.
 TEST(ArrayPattern, SweepIsTheSameForAnyWorkers) {
   const GainGrid grid = Isotropic(3);
