@@ -41,10 +41,12 @@ double SmallCosine(double x) {
                                                                                          (1 - x2 * k16)))))));
 }
 
-// cos(2 pi u), |u| below 2^52: u less its nearest integer is exact, and the
-// quarter and eighth turns reduce it exactly to 0 ... pi/4.
+// cos(2 pi u): u less its nearest integer is exact, and the quarter and
+// eighth turns reduce it exactly to 0 ... pi/4. From 2^52 on every double is
+// a whole number of turns.
 double CosineOfTurns(double u) {
   constexpr double kTwoPiDouble = 6.28318530717958647692;
+  if (!(std::fabs(u) < 4503599627370496.0)) return std::isfinite(u) ? 1.0 : std::numeric_limits<double>::quiet_NaN();
   const double whole = static_cast<double>(static_cast<long long>(u < 0.0 ? u - 0.5 : u + 0.5));
   double r = std::fabs(u - whole);  // 0 ... 1/2, up to the rounding of u + 0.5
   bool negated = false;
@@ -84,8 +86,9 @@ class LobeSearch {
     // Four points at least across the half width of the factor's main
     // lobe, 1 / (N d) radians.
     const double widest = std::max(layout.Across * largest.Across, layout.Up * largest.Up);
-    perDegree_ = std::clamp(static_cast<int>(std::ceil(4.0 * widest * 3.14159265358979323846 / 180.0)),
-                            kLeastSearchPoints, kMostSearchPoints);
+    perDegree_ = static_cast<int>(std::clamp(std::ceil(4.0 * widest * 3.14159265358979323846 / 180.0),
+                                             static_cast<double>(kLeastSearchPoints),
+                                             static_cast<double>(kMostSearchPoints)));
     rows_ = 180 * perDegree_ + 1;
     columns_ = 360 * perDegree_;
     gains_.resize(static_cast<size_t>(rows_) * columns_);
@@ -228,7 +231,8 @@ double ArrayFactor::At(double, double y, double z) const {
 int ArrayParts(const ArrayLayout& layout, const ArraySpacing& largest, int step) {
   const double periods = (layout.Across - 1) * largest.Across + (layout.Up - 1) * largest.Up;
   const double cell = step * 3.14159265358979323846 / 180.0;
-  return std::clamp(static_cast<int>(std::ceil(2.0 * periods * cell)), 1, kMostParts);
+  // Clamped before it is made an integer, which a vast spacing overflows.
+  return static_cast<int>(std::clamp(std::ceil(2.0 * periods * cell), 1.0, static_cast<double>(kMostParts)));
 }
 
 std::vector<ArrayIntegral> IntegrateArray(const GainGrid& grid, std::span<const double> elevations,
