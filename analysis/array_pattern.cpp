@@ -228,11 +228,24 @@ double ArrayFactor::At(double, double y, double z) const {
   return Row(layout_.Across, spacing_.Across, y) * Row(layout_.Up, spacing_.Up, z);
 }
 
-int ArrayParts(const ArrayLayout& layout, const ArraySpacing& largest, int step) {
+namespace {
+
+// Half a period of the fastest term a part.
+double PartsAskedFor(const ArrayLayout& layout, const ArraySpacing& largest, int step) {
   const double periods = (layout.Across - 1) * largest.Across + (layout.Up - 1) * largest.Up;
   const double cell = step * 3.14159265358979323846 / 180.0;
+  return std::ceil(2.0 * periods * cell);
+}
+
+}  // namespace
+
+int ArrayParts(const ArrayLayout& layout, const ArraySpacing& largest, int step) {
   // Clamped before it is made an integer, which a vast spacing overflows.
-  return static_cast<int>(std::clamp(std::ceil(2.0 * periods * cell), 1.0, static_cast<double>(kMostParts)));
+  return static_cast<int>(std::clamp(PartsAskedFor(layout, largest, step), 1.0, static_cast<double>(kMostParts)));
+}
+
+bool ArrayResolved(const ArrayLayout& layout, const ArraySpacing& largest, int step) {
+  return PartsAskedFor(layout, largest, step) <= kMostParts;
 }
 
 std::vector<ArrayIntegral> IntegrateArray(const GainGrid& grid, std::span<const double> elevations,

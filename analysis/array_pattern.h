@@ -58,6 +58,9 @@ class ArrayFactor final : public GainFactor {
 // period within a part: the fastest term, cos((N - 1) x), runs through
 // (N - 1) d periods as the direction's cosine goes from 0 to 1.
 int ArrayParts(const ArrayLayout& layout, const ArraySpacing& largest, int step);
+// Whether those parts are all that half a period asks for: beyond them the
+// integral of a wider array is only approximate.
+bool ArrayResolved(const ArrayLayout& layout, const ArraySpacing& largest, int step);
 
 // The strongest side lobe of G AF: the largest local maximum outside the
 // main lobe (the boresight's, bounded by the first minima around it),

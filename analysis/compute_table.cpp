@@ -2,6 +2,9 @@
 // environment, with the integration that the sky's kind calls for.
 #include "analysis/compute_table.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "analysis/brightness_integration.h"
 #include "analysis/gain_grid.h"
 #include "analysis/refined_integration.h"
@@ -9,8 +12,6 @@
 #include "analysis/table_header.h"
 #include "elementary/decibels.h"
 #include "elementary/default_environment.h"
-
-#include <memory>
 
 namespace velk {
 
@@ -185,6 +186,12 @@ ArrayOutcome ArrayTable(TokenFile& file, const std::optional<long double>& heade
 
   ArrayResults results;
   results.ElementMaxGain = sums.MaxGain;
+  ArraySpacing largest;
+  for (const ArraySpacing& spacing : array.Spacings) {
+    largest.Across = std::max(largest.Across, spacing.Across);
+    largest.Up = std::max(largest.Up, spacing.Up);
+  }
+  results.Resolved = ArrayResolved(array.Layout, largest, grid.Step());
   for (const ArrayIntegral& integral : integrals) {
     ArraySpacingResults spacing{};
     TableResults& table = spacing.Results;

@@ -70,6 +70,8 @@ struct ArrayResults {
   long double ElementMaxGain;  // linear, the copy's maximum
   std::vector<ArraySpacingResults> Spacings;  // in the request's order
   GainGrid Gains;  // C G AF on the table's grid, with WithGains
+  // The cells' parts were all the widest spacing asks for (ArrayResolved).
+  bool Resolved = true;
 };
 
 using ArrayOutcome = std::variant<ArrayResults, TableError>;

@@ -366,6 +366,9 @@ int Run(const Options& options, const Sky& sky) {
         report.Values = *results;
         if (options.System) report.System = SystemRows(*results, chain);
         report.Warnings = AverageGainWarnings(*results);
+        if (run.Array && !run.Array->Resolved)
+          report.Warnings.push_back("the array is wider than the integral resolves at the table's step: its values "
+                                    "are approximate");
         if (!AllFinite(*report.Values, report.System)) {
           report.Values.reset();
           report.System.reset();

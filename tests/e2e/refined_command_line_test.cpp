@@ -352,6 +352,15 @@ TEST_F(RefinedCommandLineTest, ASweepOfSpacingsOneLineEach) {
   ASSERT_NE(values, std::string::npos);
   EXPECT_EQ(Tokens(chart.substr(values + 13, chart.find('"', values + 13) - values - 13)).size(), 5u);
 
+  // An array wider than the cells' parts resolve is said to be approximate,
+  // and refused with --strict.
+  const RunResult wide =
+      Velk({"--array", "2x1", "--spacing", "60wl", "--elevations", "10:10:1", "--strict", "y3.txt"});
+  EXPECT_EQ(wide.Status, 1);
+  EXPECT_EQ(wide.Err,
+            "velk: y3.txt 2x1 60wl: the array is wider than the integral resolves at the table's step: its values "
+            "are approximate\n");
+
   const RunResult metres = Velk({"--array", "2x1", "--spacing", "2m", "deck.out"});
   EXPECT_EQ(metres.Status, 0) << metres.Err;
   const RunResult refused = Velk({"--array", "2x1", "--spacing", "2m", "y3.txt"});
