@@ -112,9 +112,10 @@ class RefinedPattern {
 
   // The integrals of G T dOmega and G dOmega at elevation t, for a pattern
   // made for Use::Brightness. Every cell more than 4 degrees from the
-  // horizon is integrated at 3 x 3 points (in each of its parts); those nearer along lines of
-  // constant azimuth, each side of the horizon apart, finer towards it, or
-  // (beside an azimuth the horizon runs nearly along) in 4 x 4 parts.
+  // horizon is integrated at 3 x 3 points (in each of its parts); those
+  // nearer along lines of constant azimuth, each side of the horizon apart,
+  // finer towards it, or (beside an azimuth the horizon runs nearly along)
+  // in 4 x 4 parts.
   WeightedIntegral BrightnessIntegral(long double elevation, const ElevationBrightness& brightness) const;
 
   // The whole cells' points, for a pattern made for Use::Brightness.
