@@ -2,6 +2,9 @@
 // environment, with the integration that the sky's kind calls for.
 #include "analysis/compute_table.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "analysis/brightness_integration.h"
 #include "analysis/gain_grid.h"
 #include "analysis/refined_integration.h"
@@ -122,6 +125,22 @@ void AddSources(TableResults& table, const GainGrid& grid, const Sky& sky, const
     table.DiscGains.push_back(DiscGainIntegral(grid, diameter / 2.0L));
   for (const ElevationRow& row : table.Rows) table.SourceSky.push_back(SkyWhereSourceStands(sky, row.Elevation));
 }
+// The brightness of each kind of sky by world elevation: the uniform sky
+// too, for the integral of a factor.
+struct BrightnessOfSky {
+  std::unique_ptr<ElevationBrightness> operator()(const UniformSky& uniform) const {
+    return std::make_unique<UniformBrightness>(uniform.SkyTemperature, uniform.EarthTemperature);
+  }
+  std::unique_ptr<ElevationBrightness> operator()(const GalacticUniformSky& galactic) const {
+    return (*this)(galactic.Uniform);
+  }
+  std::unique_ptr<ElevationBrightness> operator()(const ProfileSky& profile) const {
+    return std::make_unique<ProfileBrightness>(profile.Profile);
+  }
+  std::unique_ptr<ElevationBrightness> operator()(const Atmosphere& atmosphere) const {
+    return std::make_unique<AtmosphereBrightness>(atmosphere);
+  }
+};
 
 TableResultsOutcome RefinedTable(TokenFile& file, const std::optional<long double>& header, const Sky& sky,
                                  const ComputeRequest& request, ReadingProgress& progress) {
@@ -158,6 +177,67 @@ TableResultsOutcome RefinedTable(TokenFile& file, const std::optional<long doubl
                                      table.AverageGain + table.AverageGainError < table.Efficiency * kEfficiencyMargin;
   AddSources(table, collector.Grid(), sky, request);
   return table;
+}
+
+ArrayOutcome ArrayTable(TokenFile& file, const std::optional<long double>& header, const Sky& sky,
+                        const ComputeRequest& request, const ArrayRequest& array, ReadingProgress& progress,
+                        unsigned workers) {
+  PatternSums sums;
+  ResetSums(sums);
+  GainGridCollector collector;
+  if (std::optional<TableError> fault = ReadFarFieldTable(file, sums, collector, progress)) return *fault;
+  file.Close();
+  if (!(sums.MaxGain == sums.BoresightGain)) return TableError{TableError::Kind::Boresight};
+  const GainGrid& grid = collector.Grid();
+  const std::vector<double> elevations = request.Elevations.empty() ? ScreenElevations() : request.Elevations;
+  const std::unique_ptr<ElevationBrightness> brightness = std::visit(BrightnessOfSky{}, sky.Model());
+  const std::vector<ArrayIntegral> integrals =
+      IntegrateArray(grid, elevations, *brightness, array.Layout, array.Spacings, workers);
+  // The copy's own average gain, and the feed's share of the power.
+  const RefinedIntegral element = IntegrateUniform(grid, {}, 0.0L, 0.0L);
+  const long double feed = FromDecibels(-array.FeedLossDecibels);
+  long double elementEfficiency = 0.0L;
+  if (std::optional<TableError> fault = EfficiencyOf(header, request, element.AverageGain, elementEfficiency))
+    return *fault;
+
+  ArrayResults results;
+  results.ElementMaxGain = sums.MaxGain;
+  ArraySpacing largest;
+  for (const ArraySpacing& spacing : array.Spacings) {
+    largest.Across = std::max(largest.Across, spacing.Across);
+    largest.Up = std::max(largest.Up, spacing.Up);
+  }
+  results.Resolved = ArrayResolved(array.Layout, largest, grid.Step());
+  for (const ArrayIntegral& integral : integrals) {
+    ArraySpacingResults spacing{};
+    TableResults& table = spacing.Results;
+    table.Method = Integration::Refined;
+    table.StepSize = sums.StepSize;
+    table.AverageGain = element.AverageGain * feed;
+    table.AverageGainDecibels = ToDecibels(table.AverageGain);
+    table.AverageGainError = element.AverageGainError * feed;
+    spacing.Scale = table.AverageGain / integral.Integral.AverageGain;
+    table.MaxGain = spacing.Scale * integral.FactoredMaximum;
+    table.MaxGainDecibels = ToDecibels(table.MaxGain);
+    table.Source = request.Source;
+    table.Efficiency = elementEfficiency * feed;
+    table.PhysicalTemperature = request.PhysicalTemperature;
+    table.LossTemperature = LossTemperatureOf(table.Efficiency, table.PhysicalTemperature);
+    for (const RefinedRow& row : integral.Integral.Rows) {
+      const long double total = TotalTemperatureOf(row.PatternTemperature, table.Efficiency, table.LossTemperature);
+      table.Rows.push_back({row.Elevation, row.PatternTemperature, total, ToDecibels(table.MaxGain / total), row.Error});
+    }
+    // What the copy's average gain says of its table.
+    table.AverageGainAboveOne = element.AverageGain - element.AverageGainError > 1.0L;
+    table.AverageGainBelowEfficiency =
+        request.Source != EfficiencySource::AverageGain &&
+        element.AverageGain + element.AverageGainError < elementEfficiency * kEfficiencyMargin;
+    spacing.Lobe = integral.Lobe;
+    results.Spacings.push_back(std::move(spacing));
+  }
+  if (array.WithGains && !results.Spacings.empty())
+    results.Gains = ArrayGains(grid, array.Layout, array.Spacings.front(), results.Spacings.front().Scale);
+  return results;
 }
 
 }  // namespace
@@ -244,6 +324,32 @@ TableResultsOutcome ComputeTableText(std::string text, const Sky& sky, const Com
   file.OpenText(std::move(text), lineEnds);
   const DefaultFloatingPointEnvironment environment;
   TableResultsOutcome outcome = RefinedTable(file, header, sky, request, progress);
+  file.Close();
+  return outcome;
+}
+
+ArrayOutcome ComputeArrayFile(std::string_view fileName, const Sky& sky, const ComputeRequest& request,
+                              const ArrayRequest& array, ReadingProgress& progress, LineEnds lineEnds,
+                              unsigned workers) {
+  std::optional<long double> header;
+  if (request.Source == EfficiencySource::Table) header = TableEfficiency(fileName, lineEnds);
+  TokenFile file;
+  if (OpenStatus status = file.Open(fileName, lineEnds); !status) return CannotOpen(std::move(status));
+  const DefaultFloatingPointEnvironment environment;
+  ArrayOutcome outcome = ArrayTable(file, header, sky, request, array, progress, workers);
+  file.Close();
+  return outcome;
+}
+
+ArrayOutcome ComputeArrayText(std::string text, const Sky& sky, const ComputeRequest& request,
+                              const ArrayRequest& array, ReadingProgress& progress, LineEnds lineEnds,
+                              unsigned workers) {
+  std::optional<long double> header;
+  if (request.Source == EfficiencySource::Table) header = TextEfficiency(text, lineEnds);
+  TokenFile file;
+  file.OpenText(std::move(text), lineEnds);
+  const DefaultFloatingPointEnvironment environment;
+  ArrayOutcome outcome = ArrayTable(file, header, sky, request, array, progress, workers);
   file.Close();
   return outcome;
 }

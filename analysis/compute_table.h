@@ -6,6 +6,7 @@
 #include <string_view>
 #include <variant>
 
+#include "analysis/array_pattern.h"
 #include "analysis/far_field_reader.h"
 #include "analysis/results.h"
 #include "analysis/table_results.h"
@@ -46,5 +47,43 @@ TableResultsOutcome ComputeTableFile(std::string_view fileName, const Sky& sky, 
 TableResultsOutcome ComputeTableText(std::string text, const Sky& sky, const ComputeRequest& request,
                                      ReadingProgress& progress, LineEnds lineEnds = LineEnds::kCarriageReturn,
                                      unsigned workers = 1);
+
+// An array of copies of the table's antenna (array_pattern.h) at one or
+// more spacings, by the refined integral.
+struct ArrayRequest {
+  ArrayLayout Layout;
+  std::vector<ArraySpacing> Spacings;  // wavelengths
+  long double FeedLossDecibels = 0.0L;
+  bool WithGains = false;  // the first spacing's gains on the table's grid
+};
+
+struct ArraySpacingResults {
+  // The array's: its average gain is the copy's times the feed's
+  // efficiency 10^(-feed loss / 10), and so is its efficiency; its maximum
+  // is C max(G AF), at the boresight.
+  TableResults Results;
+  SideLobe Lobe;
+  long double Scale;  // C
+};
+
+struct ArrayResults {
+  long double ElementMaxGain;  // linear, the copy's maximum
+  std::vector<ArraySpacingResults> Spacings;  // in the request's order
+  GainGrid Gains;  // C G AF on the table's grid, with WithGains
+  // The cells' parts were all the widest spacing asks for (ArrayResolved).
+  bool Resolved = true;
+};
+
+using ArrayOutcome = std::variant<ArrayResults, TableError>;
+
+// The array of the table's copies: the table read as for the refined
+// integral, every spacing integrated against the sky at every elevation of
+// the request, the spacings spread over the workers.
+ArrayOutcome ComputeArrayFile(std::string_view fileName, const Sky& sky, const ComputeRequest& request,
+                              const ArrayRequest& array, ReadingProgress& progress,
+                              LineEnds lineEnds = LineEnds::kCarriageReturn, unsigned workers = 1);
+ArrayOutcome ComputeArrayText(std::string text, const Sky& sky, const ComputeRequest& request,
+                              const ArrayRequest& array, ReadingProgress& progress,
+                              LineEnds lineEnds = LineEnds::kCarriageReturn, unsigned workers = 1);
 
 }  // namespace velk

@@ -155,6 +155,23 @@ Real SineOfDegrees(Real a) {
   return CosineOfDegrees<Real>(fromQuarter < 0 ? -fromQuarter : fromQuarter);
 }
 
+// The place of the p-th point across a cell of `parts` parts, 3 Gauss
+// points in each, as a fraction of the cell; one part is the plain rule.
+long double PartNode(int p, int parts) {
+  if (parts == 1) return (1.0L + kGauss3.Nodes[p]) / 2.0L;
+  return (p / 3 + (1.0L + kGauss3.Nodes[p % 3]) / 2.0L) / parts;
+}
+
+// The ends of the sub-th of `parts` equal pieces of from ... to, the ends
+// themselves exact.
+struct Piece {
+  double From;
+  double To;
+};
+Piece PartOf(double from, double to, int sub, int parts) {
+  return {sub == 0 ? from : from + (to - from) * sub / parts, sub + 1 == parts ? to : from + (to - from) * (sub + 1) / parts};
+}
+
 // The sine and cosine of the antenna elevation t, 0 <= t <= 90, exact at
 // both ends.
 SineCosine TiltOf(long double t) {
@@ -207,8 +224,7 @@ int HorizonPieces(const SineCosine& tilt, int a0, int step, long double e0, long
 
 }  // namespace
 
-RefinedPattern::RefinedPattern(GainGrid grid, Use use, const GainFactor* factor)
-    : grid_(std::move(grid)), factor_(use == Use::Brightness ? factor : nullptr) {
+RefinedPattern::RefinedPattern(GainGrid grid, Use use, int parts) : grid_(std::move(grid)), parts_(std::max(parts, 1)) {
   const int step = grid_.Step();
   const int rows = grid_.Rows();
   const int cells = rows - 1;
@@ -369,68 +385,125 @@ void RefinedPattern::MakeCellPoints() {
   const int step = grid_.Step();
   const int cells = grid_.Rows() - 1;
   const int columns = grid_.Columns();
+  const int side = 3 * parts_;
+  const int points = side * side;
   const long double cellHeight = step * kRadiansPerDegree;
-  pointSines_.resize(static_cast<size_t>(cells) * 3);
-  pointCosines_.resize(static_cast<size_t>(cells) * 3);
-  pointAzimuthCosines_.resize(static_cast<size_t>(columns) * 3);
-  std::array<std::array<long double, 4>, 3> w;
-  for (int p = 0; p < 3; ++p) w[p] = CubicWeights((1.0L + kGauss3.Nodes[p]) / 2.0L);
+  pointSines_.resize(static_cast<size_t>(cells) * side);
+  pointCosines_.resize(static_cast<size_t>(cells) * side);
+  pointAzimuthCosines_.resize(static_cast<size_t>(columns) * side);
+  pointAzimuthSines_.resize(static_cast<size_t>(columns) * side);
+  std::vector<std::array<long double, 4>> w(side);
+  for (int p = 0; p < side; ++p) w[p] = CubicWeights(PartNode(p, parts_));
   for (int k = 0; k < cells; ++k) {
-    for (int p = 0; p < 3; ++p) {
-      const SineCosine sc = NearWholeDegree(-90 + k * step, (1.0L + kGauss3.Nodes[p]) / 2.0L * cellHeight);
-      pointSines_[k * 3 + p] = static_cast<double>(sc.Sine);
-      pointCosines_[k * 3 + p] = static_cast<double>(sc.Cosine);
+    for (int p = 0; p < side; ++p) {
+      const SineCosine sc = NearWholeDegree(-90 + k * step, PartNode(p, parts_) * cellHeight);
+      pointSines_[k * side + p] = static_cast<double>(sc.Sine);
+      pointCosines_[k * side + p] = static_cast<double>(sc.Cosine);
     }
   }
-  std::vector<double> azimuthSines(static_cast<size_t>(columns) * 3);
   for (int j = 0; j < columns; ++j) {
-    for (int q = 0; q < 3; ++q) {
-      const long double a = j * step + (1.0L + kGauss3.Nodes[q]) / 2.0L * step;
-      pointAzimuthCosines_[j * 3 + q] = static_cast<double>(CosineOfDegrees(a));
-      azimuthSines[j * 3 + q] = static_cast<double>(SineOfDegrees(a));
+    for (int q = 0; q < side; ++q) {
+      const long double a = j * step + PartNode(q, parts_) * step;
+      pointAzimuthCosines_[j * side + q] = static_cast<double>(CosineOfDegrees(a));
+      pointAzimuthSines_[j * side + q] = static_cast<double>(SineOfDegrees(a));
     }
   }
   // The gain at the points' elevations along every azimuth of the grid,
   // then between the azimuths.
-  std::vector<long double> alongElevation(static_cast<size_t>(columns) * cells * 3);
+  std::vector<long double> alongElevation(static_cast<size_t>(columns) * cells * side);
   for (int c = 0; c < columns; ++c) {
     for (int k = 0; k < cells; ++k) {
-      for (int p = 0; p < 3; ++p) {
+      for (int p = 0; p < side; ++p) {
         long double g = 0.0L;
         for (int m = 0; m < 4; ++m) g += w[p][m] * grid_.Continued(k - 1 + m, c);
-        alongElevation[(static_cast<size_t>(c) * cells + k) * 3 + p] = g;
+        alongElevation[(static_cast<size_t>(c) * cells + k) * side + p] = g;
       }
     }
   }
-  const long double area = cellHeight * cellHeight / 4.0L;
-  long double factored = 0.0L;
-  pointWeights_.resize(static_cast<size_t>(columns) * cells * 9);
+  const long double area = cellHeight * cellHeight / (4.0L * parts_ * parts_);
+  pointWeights_.resize(static_cast<size_t>(columns) * cells * points);
   for (int j = 0; j < columns; ++j) {
     for (int k = 0; k < cells; ++k) {
-      for (int p = 0; p < 3; ++p) {
-        for (int q = 0; q < 3; ++q) {
+      for (int p = 0; p < side; ++p) {
+        for (int q = 0; q < side; ++q) {
           long double g = 0.0L;
           for (int n = 0; n < 4; ++n) {
             const int c = (j - 1 + n + columns) % columns;
-            g += w[q][n] * alongElevation[(static_cast<size_t>(c) * cells + k) * 3 + p];
+            g += w[q][n] * alongElevation[(static_cast<size_t>(c) * cells + k) * side + p];
           }
-          double w = static_cast<double>(area * kGauss3.Weights[p] * kGauss3.Weights[q] * g * pointCosines_[k * 3 + p]);
-          if (factor_) {
-            const double cosE = pointCosines_[k * 3 + p];
-            w *= factor_->At(cosE * pointAzimuthCosines_[j * 3 + q], cosE * azimuthSines[j * 3 + q],
-                             pointSines_[k * 3 + p]);
-            factored += w;
-          }
-          pointWeights_[(static_cast<size_t>(j) * cells + k) * 9 + p * 3 + q] = w;
+          const double weight = static_cast<double>(area * kGauss3.Weights[p % 3] * kGauss3.Weights[q % 3] * g *
+                                                    pointCosines_[k * side + p]);
+          pointWeights_[(static_cast<size_t>(j) * cells + k) * points + p * side + q] = weight;
         }
       }
     }
   }
-  if (factor_) gainIntegral_ = factored;
 }
 
+std::vector<double> RefinedPattern::WholeFactors(const GainFactor& factor) const {
+  const int cells = grid_.Rows() - 1;
+  const int columns = grid_.Columns();
+  const int side = 3 * parts_;
+  std::vector<double> factors(pointWeights_.size());
+  double* out = factors.data();
+  for (int j = 0; j < columns; ++j) {
+    for (int k = 0; k < cells; ++k) {
+      for (int p = 0; p < side; ++p) {
+        const double cosE = pointCosines_[k * side + p];
+        const double sinE = pointSines_[k * side + p];
+        for (int q = 0; q < side; ++q)
+          *out++ = factor.At(cosE * pointAzimuthCosines_[j * side + q], cosE * pointAzimuthSines_[j * side + q], sinE);
+      }
+    }
+  }
+  return factors;
+}
+
+long double RefinedPattern::FactoredGainIntegral(const std::vector<double>& wholeFactors) const {
+  long double sum = 0.0L;
+  for (size_t i = 0; i < pointWeights_.size(); ++i) sum += pointWeights_[i] * wholeFactors[i];
+  return sum;
+}
+
+WeightedIntegral RefinedPattern::FactoredIntegral(const ElevationPoints& points, const std::vector<double>& wholeFactors,
+                                                  const GainFactor& factor) const {
+  const size_t perCell = static_cast<size_t>(9) * parts_ * parts_;
+  long double weighted = 0.0L;
+  long double gain = 0.0L;
+  for (size_t cell = 0; cell < points.WholeCells.size(); ++cell) {
+    if (!points.WholeCells[cell]) continue;
+    for (size_t i = cell * perCell; i < (cell + 1) * perCell; ++i) {
+      const double w = pointWeights_[i] * wholeFactors[i];
+      weighted += w * points.WholeBrightness[i];
+      gain += w;
+    }
+  }
+  for (size_t i = 0; i < points.Weight.size(); ++i) {
+    const double f = factor.At(points.X[i], points.Y[i], points.Z[i]);
+    weighted += f * points.Weighted[i];
+    gain += f * points.Weight[i];
+  }
+  return {weighted, gain};
+}
+
+ElevationPoints RefinedPattern::PointsAt(long double elevation, const ElevationBrightness& brightness) const {
+  ElevationPoints points;
+  points.WholeBrightness.assign(pointWeights_.size(), 0.0);
+  points.WholeCells.assign(static_cast<size_t>(grid_.Columns()) * (grid_.Rows() - 1), 0);
+  Integrate<true>(elevation, brightness, &points);
+  for (std::vector<double>* values : {&points.X, &points.Y, &points.Z, &points.Weight, &points.Weighted})
+    values->shrink_to_fit();
+  return points;
+}
+
+WeightedIntegral RefinedPattern::BrightnessIntegral(long double elevation, const ElevationBrightness& brightness) const {
+  return Integrate<false>(elevation, brightness, nullptr);
+}
+
+template <bool kRecord>
 WeightedIntegral RefinedPattern::NearCell(int column, int cell, double sinT, double cosT,
-                                          const ElevationBrightness& brightness, bool above) const {
+                                          const ElevationBrightness& brightness, bool above,
+                                          ElevationPoints* points) const {
   const int step = grid_.Step();
   const int rows = grid_.Rows();
   const int columns = grid_.Columns();
@@ -444,30 +517,40 @@ WeightedIntegral RefinedPattern::NearCell(int column, int cell, double sinT, dou
   for (int n = 0; n < 4; ++n) {
     samples[n] = &padded_[static_cast<size_t>((column - 1 + n + columns) % columns) * (rows + 2) + 1];
   }
+  // A factor cut finer than the near cells' own parts keeps its parts here.
+  const int nearParts = std::max(kNearParts, parts_);
   long double weighted = 0.0L;
   long double gain = 0.0L;
-  for (int part = 0; part < kNearParts; ++part) {
+  for (int part = 0; part < nearParts; ++part) {
     for (int q = 0; q < 3; ++q) {
-      const double v = (part + (1.0 + static_cast<double>(kGauss3.Nodes[q])) * 0.5) / kNearParts;
+      const double v = (part + (1.0 + static_cast<double>(kGauss3.Nodes[q])) * 0.5) / nearParts;
       const std::array<double, 4> wa = CubicWeights(v);
       const double cosA = CosineOfDegrees(a0 + v * step);
-      const double sinA = factor_ ? SineOfDegrees(a0 + v * step) : 0.0;
+      const double sinA = kRecord ? SineOfDegrees(a0 + v * step) : 0.0;
       const double across = cosA * sinT;
       std::array<double, 4> stencil = {0.0, 0.0, 0.0, 0.0};
       for (int m = 0; m < 4; ++m) {
         for (int n = 0; n < 4; ++n) stencil[m] += wa[n] * samples[n][cell - 1 + m];
       }
-      for (int rowPart = 0; rowPart < kNearParts; ++rowPart) {
+      for (int rowPart = 0; rowPart < nearParts; ++rowPart) {
         for (int p = 0; p < 3; ++p) {
-          const double u = (rowPart + (1.0 + static_cast<double>(kGauss3.Nodes[p])) * 0.5) / kNearParts;
+          const double u = (rowPart + (1.0 + static_cast<double>(kGauss3.Nodes[p])) * 0.5) / nearParts;
           const std::array<double, 4> we = CubicWeights(u);
           const double g = (we[0] * stencil[0] + we[3] * stencil[3]) + (we[1] * stencil[1] + we[2] * stencil[2]);
           const SineCosineOf<double> small = SmallAngle(u * cellHeight);
           const double sinE = sinFoot * small.Cosine + cosFoot * small.Sine;
           const double cosE = cosFoot * small.Cosine - sinFoot * small.Sine;
           const double sine = sinE * cosT + cosE * across;
-          double w = static_cast<double>(kGauss3.Weights[p] * kGauss3.Weights[q]) * g * cosE;
-          if (factor_) w *= factor_->At(cosE * cosA, cosE * sinA, sinE);
+          const double w = static_cast<double>(kGauss3.Weights[p] * kGauss3.Weights[q]) * g * cosE;
+          if constexpr (kRecord) {
+            const double area = cellHeight * cellHeight / (4.0 * nearParts * nearParts);
+            points->X.push_back(cosE * cosA);
+            points->Y.push_back(cosE * sinA);
+            points->Z.push_back(sinE);
+            points->Weight.push_back(w * area);
+            points->Weighted.push_back(w * area * static_cast<double>(above ? brightness.Sky(sine) : brightness.Earth(sine)));
+            continue;
+          }
           weighted += w * (above ? brightness.Sky(sine) : brightness.Earth(sine));
           gain += w;
         }
@@ -475,12 +558,13 @@ WeightedIntegral RefinedPattern::NearCell(int column, int cell, double sinT, dou
     }
   }
   // The rules' half widths: half a part each way.
-  const double area = cellHeight * cellHeight / (4.0 * kNearParts * kNearParts);
+  const double area = cellHeight * cellHeight / (4.0 * nearParts * nearParts);
   return {weighted * area, gain * area};
 }
 
-WeightedIntegral RefinedPattern::BrightnessIntegral(long double elevation,
-                                                    const ElevationBrightness& brightness) const {
+template <bool kRecord>
+WeightedIntegral RefinedPattern::Integrate(long double elevation, const ElevationBrightness& brightness,
+                                           ElevationPoints* points) const {
   assert(!pointWeights_.empty());
   const SineCosine tilt = TiltOf(elevation);
   const int step = grid_.Step();
@@ -495,6 +579,15 @@ WeightedIntegral RefinedPattern::BrightnessIntegral(long double elevation,
   long double gain = 0.0L;
   long double pieces[kMostPieces + 2 * kGrading];
   double edges[kMostEdges];
+  const int side = 3 * parts_;
+  const int perCell = side * side;
+  std::vector<double> sines(static_cast<size_t>(perCell));
+  // The points a sweep of factors keeps need no cuts towards the horizon
+  // for a brightness that does not change there: the pattern and the
+  // factor are smooth within each segment. The integral itself keeps them,
+  // whose bits the results have.
+  const int grading = kRecord && brightness.Uniform() ? 0 : kGrading;
+  std::vector<long double> finerPieces;
   for (int j = 0; j < columns; ++j) {
     const int a0 = j * step;
     const long double e0 = HorizonAt(tilt, a0);
@@ -513,27 +606,34 @@ WeightedIntegral RefinedPattern::BrightnessIntegral(long double elevation,
         lastNear = k;
         continue;
       }
-      const double* weights = &pointWeights_[(static_cast<size_t>(j) * cells + k) * 9];
-      double sines[9];
+      const double* weights = &pointWeights_[(static_cast<size_t>(j) * cells + k) * perCell];
       double nearest = 1.0;
-      for (int p = 0; p < 3; ++p) {
-        const double up = pointSines_[k * 3 + p] * cosT;
-        const double across = pointCosines_[k * 3 + p] * sinT;
-        for (int q = 0; q < 3; ++q) {
-          sines[p * 3 + q] = up + across * pointAzimuthCosines_[j * 3 + q];
-          nearest = std::min(nearest, std::fabs(sines[p * 3 + q]));
+      for (int p = 0; p < side; ++p) {
+        const double up = pointSines_[k * side + p] * cosT;
+        const double across = pointCosines_[k * side + p] * sinT;
+        for (int q = 0; q < side; ++q) {
+          sines[p * side + q] = up + across * pointAzimuthCosines_[j * side + q];
+          nearest = std::min(nearest, std::fabs(sines[p * side + q]));
         }
       }
       if (nearest < kNearSine) {
         // Whole but near the horizon across the column (an antenna raised
         // high, beside the azimuths where its horizon runs nearly along
         // them): 3 x 3 points in each of 4 x 4 parts of the cell.
-        const WeightedIntegral parts = NearCell(j, k, sinT, cosT, brightness, above);
+        const WeightedIntegral parts = NearCell<kRecord>(j, k, sinT, cosT, brightness, above, points);
         weighted += parts.Weighted;
         gain += parts.Gain;
         continue;
       }
-      for (int p = 0; p < 9; ++p) {
+      if constexpr (kRecord) {
+        const size_t cell = static_cast<size_t>(j) * cells + k;
+        points->WholeCells[cell] = 1;
+        for (int p = 0; p < perCell; ++p)
+          points->WholeBrightness[cell * perCell + p] =
+              static_cast<double>(above ? brightness.Sky(sines[p]) : brightness.Earth(sines[p]));
+        continue;
+      }
+      for (int p = 0; p < perCell; ++p) {
         const double w = weights[p];
         weighted += w * (above ? brightness.Sky(sines[p]) : brightness.Earth(sines[p]));
         gain += w;
@@ -564,21 +664,34 @@ WeightedIntegral RefinedPattern::BrightnessIntegral(long double elevation,
     }
     long double bandWeighted = 0.0L;
     long double bandGain = 0.0L;
+    // A factor that changes within a piece has each piece cut in parts.
+    const long double* cuts = pieces;
+    if (parts_ > 1) {
+      finerPieces.clear();
+      for (int piece = 0; piece + 1 < count; ++piece) {
+        finerPieces.push_back(pieces[piece]);
+        for (int sub = 1; sub < parts_; ++sub)
+          finerPieces.push_back(pieces[piece] + (pieces[piece + 1] - pieces[piece]) * sub / parts_);
+      }
+      finerPieces.push_back(pieces[count - 1]);
+      cuts = finerPieces.data();
+      count = static_cast<int>(finerPieces.size());
+    }
     for (int piece = 0; piece + 1 < count; ++piece) {
-      const double halfWidth = static_cast<double>(pieces[piece + 1] - pieces[piece]) * 0.5;
+      const double halfWidth = static_cast<double>(cuts[piece + 1] - cuts[piece]) * 0.5;
       if (!(halfWidth > 0.0)) continue;
-      const double middle = static_cast<double>(pieces[piece + 1] + pieces[piece]) * 0.5;
+      const double middle = static_cast<double>(cuts[piece + 1] + cuts[piece]) * 0.5;
       for (int i = 0; i < 3; ++i) {
         const double a = middle + halfWidth * static_cast<double>(kGauss3.Nodes[i]);
         const std::array<double, 4> wa = CubicWeights((a - a0) / step);
         const double cosA = CosineOfDegrees(a);
-        const double sinA = factor_ ? SineOfDegrees(a) : 0.0;
+        const double sinA = kRecord ? SineOfDegrees(a) : 0.0;
         const double across = cosA * sinT;
         const double horizon = std::clamp(static_cast<double>(HorizonAt(tilt, a)), bandFoot, bandTop);
         int edgeCount = 0;
         for (int k = firstNear; k <= lastNear + 1; ++k) edges[edgeCount++] = -90 + k * step;
         edges[edgeCount++] = horizon;
-        for (int g = 0; g < kGrading; ++g) {
+        for (int g = 0; g < grading; ++g) {
           const double d = std::ldexp(kBand, -g);
           if (horizon - d > bandFoot) edges[edgeCount++] = horizon - d;
           if (horizon + d < bandTop) edges[edgeCount++] = horizon + d;
@@ -599,25 +712,42 @@ WeightedIntegral RefinedPattern::BrightnessIntegral(long double elevation,
           for (int m = 0; m < 4; ++m) {
             for (int n = 0; n < 4; ++n) stencil[m] += wa[n] * samples[n][k - 1 + m];
           }
-          long double segmentWeighted = 0.0L;
-          double segmentGain = 0.0;
-          for (int q = 0; q < 4; ++q) {
-            const double e = (from + to) * 0.5 + (to - from) * 0.5 * static_cast<double>(kGauss4.Nodes[q]);
-            const double u = (e - foot) / step;
-            const std::array<double, 4> we = CubicWeights(u);
-            const double g = (we[0] * stencil[0] + we[3] * stencil[3]) + (we[1] * stencil[1] + we[2] * stencil[2]);
-            const SineCosineOf<double> small = SmallAngle(u * cellHeight);
-            const double sinE = sinFoot * small.Cosine + cosFoot * small.Sine;
-            const double cosE = cosFoot * small.Cosine - sinFoot * small.Sine;
-            const double sine = sinE * cosT + cosE * across;
-            double w = static_cast<double>(kGauss4.Weights[q]) * g * cosE;
-            if (factor_) w *= factor_->At(cosE * cosA, cosE * sinA, sinE);
-            segmentWeighted += w * (above ? brightness.Sky(sine) : brightness.Earth(sine));
-            segmentGain += w;
+          // A factor that changes within a segment has it cut in parts.
+          for (int sub = 0; sub < parts_; ++sub) {
+            const Piece part = PartOf(from, to, sub, parts_);
+            const double length = (part.To - part.From) * 0.5;
+            long double segmentWeighted = 0.0L;
+            double segmentGain = 0.0;
+            for (int q = 0; q < 4; ++q) {
+              const double e = (part.From + part.To) * 0.5 +
+                               (part.To - part.From) * 0.5 * static_cast<double>(kGauss4.Nodes[q]);
+              const double u = (e - foot) / step;
+              const std::array<double, 4> we = CubicWeights(u);
+              const double g = (we[0] * stencil[0] + we[3] * stencil[3]) + (we[1] * stencil[1] + we[2] * stencil[2]);
+              const SineCosineOf<double> small = SmallAngle(u * cellHeight);
+              const double sinE = sinFoot * small.Cosine + cosFoot * small.Sine;
+              const double cosE = cosFoot * small.Cosine - sinFoot * small.Sine;
+              const double sine = sinE * cosT + cosE * across;
+              const double w = static_cast<double>(kGauss4.Weights[q]) * g * cosE;
+              if constexpr (kRecord) {
+                // The weights of the enclosing rules: the segment's, the
+                // line's, and degrees of both to radians.
+                const double scale = length * (static_cast<double>(kGauss3.Weights[i]) * halfWidth) *
+                                     static_cast<double>(kRadiansPerDegree * kRadiansPerDegree);
+                points->X.push_back(cosE * cosA);
+                points->Y.push_back(cosE * sinA);
+                points->Z.push_back(sinE);
+                points->Weight.push_back(w * scale);
+                points->Weighted.push_back(w * scale *
+                                           static_cast<double>(above ? brightness.Sky(sine) : brightness.Earth(sine)));
+                continue;
+              }
+              segmentWeighted += w * (above ? brightness.Sky(sine) : brightness.Earth(sine));
+              segmentGain += w;
+            }
+            lineWeighted += segmentWeighted * length;
+            lineGain += segmentGain * length;
           }
-          const double length = (to - from) * 0.5;
-          lineWeighted += segmentWeighted * length;
-          lineGain += segmentGain * length;
         }
         const double w = static_cast<double>(kGauss3.Weights[i]) * halfWidth;
         bandWeighted += w * lineWeighted;
@@ -758,8 +888,45 @@ RefinedIntegral IntegrateUniform(const GainGrid& grid, std::span<const double> e
 RefinedIntegral IntegrateBrightness(const GainGrid& grid, std::span<const double> elevations,
                                     const ElevationBrightness& brightness, const GainFactor* factor) {
   if (!grid.Coarsenable()) return NotANumber(elevations);
-  const RefinedPattern fine(grid, RefinedPattern::Use::Brightness, factor);
-  const RefinedPattern coarse(grid.Coarsened(), RefinedPattern::Use::Brightness, factor);
+  const RefinedPattern fine(grid, RefinedPattern::Use::Brightness);
+  const RefinedPattern coarse(grid.Coarsened(), RefinedPattern::Use::Brightness);
+  if (factor == nullptr) return IntegrateBrightness(fine, coarse, elevations, brightness);
+  std::vector<ElevationPoints> finePoints;
+  std::vector<ElevationPoints> coarsePoints;
+  for (const double t : elevations) {
+    const bool inRange = t >= 0.0 && t <= 90.0;
+    finePoints.push_back(inRange ? fine.PointsAt(t, brightness) : ElevationPoints{});
+    coarsePoints.push_back(inRange ? coarse.PointsAt(t, brightness) : ElevationPoints{});
+  }
+  return FactoredIntegral(fine, coarse, elevations, finePoints, coarsePoints, *factor);
+}
+
+RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPattern& coarse,
+                                 std::span<const double> elevations, std::span<const ElevationPoints> finePoints,
+                                 std::span<const ElevationPoints> coarsePoints, const GainFactor& factor) {
+  const std::vector<double> fineFactors = fine.WholeFactors(factor);
+  const std::vector<double> coarseFactors = coarse.WholeFactors(factor);
+  RefinedIntegral integral;
+  const long double fineGain = fine.FactoredGainIntegral(fineFactors);
+  integral.AverageGain = fineGain / kFourPi;
+  integral.AverageGainError = Estimate(fineGain, coarse.FactoredGainIntegral(coarseFactors)) / kFourPi;
+  for (size_t i = 0; i < elevations.size(); ++i) {
+    const double t = elevations[i];
+    if (!(t >= 0.0 && t <= 90.0)) {
+      integral.Rows.push_back({t, kNotANumber, kNotANumber});
+      continue;
+    }
+    const WeightedIntegral fineSums = fine.FactoredIntegral(finePoints[i], fineFactors, factor);
+    const WeightedIntegral coarseSums = coarse.FactoredIntegral(coarsePoints[i], coarseFactors, factor);
+    const long double value = fineSums.Weighted / fineSums.Gain;
+    const long double rough = coarseSums.Weighted / coarseSums.Gain;
+    integral.Rows.push_back({t, value, Estimate(value, rough, kBrightnessFloor)});
+  }
+  return integral;
+}
+
+RefinedIntegral IntegrateBrightness(const RefinedPattern& fine, const RefinedPattern& coarse,
+                                    std::span<const double> elevations, const ElevationBrightness& brightness) {
   RefinedIntegral integral;
   integral.AverageGain = fine.GainIntegral() / kFourPi;
   integral.AverageGainError = Estimate(fine.GainIntegral(), coarse.GainIntegral()) / kFourPi;

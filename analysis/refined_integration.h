@@ -28,6 +28,7 @@
 // than its own quadrature's convergence next to the horizon, 1e-7.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -64,6 +65,20 @@ struct WeightedIntegral {
   long double Gain;
 };
 
+// The points of the brightness integral at one antenna elevation, made once
+// for a sweep of factors of the gain: the whole cells' points are the
+// pattern's own, with the brightness at each (the cells that are not whole
+// at this elevation marked apart); the band's and the near cells' points
+// with their directions, their weights (the rule's, the interpolated G,
+// cos e and the piece's size) and the weights times the brightness.
+struct ElevationPoints {
+  std::vector<double> WholeBrightness;  // [column][row of cells][point]
+  std::vector<uint8_t> WholeCells;      // [column][row of cells]: 1 where integrated at its points
+  std::vector<double> X, Y, Z;
+  std::vector<double> Weight;
+  std::vector<double> Weighted;
+};
+
 // The integrals of G dOmega over the sky and over the earth.
 struct SkyAndEarth {
   long double Sky;
@@ -78,11 +93,12 @@ struct SkyAndEarth {
 class RefinedPattern {
  public:
   // With Brightness the interpolated gain at the points of every whole cell
-  // is made too, for BrightnessIntegral, times the factor if there is one
-  // (kept by pointer; it must outlive the pattern). With a factor,
-  // GainIntegral is the sum over those points.
+  // is made too, for BrightnessIntegral and the factored integrals below.
+  // Parts: each whole cell and each piece of the horizon's band cut into
+  // parts x parts, for a factor that changes faster than the table's step
+  // (an array several wavelengths wide); 1 for the gain alone.
   enum class Use { Uniform, Brightness };
-  explicit RefinedPattern(GainGrid grid, Use use = Use::Uniform, const GainFactor* factor = nullptr);
+  explicit RefinedPattern(GainGrid grid, Use use = Use::Uniform, int parts = 1);
 
   const GainGrid& Grid() const { return grid_; }
 
@@ -96,18 +112,35 @@ class RefinedPattern {
 
   // The integrals of G T dOmega and G dOmega at elevation t, for a pattern
   // made for Use::Brightness. Every cell more than 4 degrees from the
-  // horizon is integrated at 3 x 3 points; those nearer along lines of
-  // constant azimuth, each side of the horizon apart, finer towards it, or
-  // (beside an azimuth the horizon runs nearly along) in 4 x 4 parts.
+  // horizon is integrated at 3 x 3 points (in each of its parts); those
+  // nearer along lines of constant azimuth, each side of the horizon apart,
+  // finer towards it, or (beside an azimuth the horizon runs nearly along)
+  // in 4 x 4 parts.
   WeightedIntegral BrightnessIntegral(long double elevation, const ElevationBrightness& brightness) const;
+
+  // The whole cells' points, for a pattern made for Use::Brightness.
+  size_t PointCount() const { return pointWeights_.size(); }
+  // The same integral's points, for a pattern made for Use::Brightness.
+  ElevationPoints PointsAt(long double elevation, const ElevationBrightness& brightness) const;
+  // The factor at every whole cell's point, in their order.
+  std::vector<double> WholeFactors(const GainFactor& factor) const;
+  // The integral of G F dOmega over the sphere, at the whole cells' points.
+  long double FactoredGainIntegral(const std::vector<double>& wholeFactors) const;
+  // The integrals of G F T dOmega and G F dOmega at the points' elevation.
+  WeightedIntegral FactoredIntegral(const ElevationPoints& points, const std::vector<double>& wholeFactors,
+                                    const GainFactor& factor) const;
 
  private:
   void MakeCellPoints();
+  template <bool kRecord>
+  WeightedIntegral Integrate(long double elevation, const ElevationBrightness& brightness,
+                             ElevationPoints* points) const;
+  template <bool kRecord>
   WeightedIntegral NearCell(int column, int cell, double sinT, double cosT, const ElevationBrightness& brightness,
-                            bool above) const;
+                            bool above, ElevationPoints* points) const;
 
   GainGrid grid_;
-  const GainFactor* factor_;
+  int parts_;
   // [column][row + 1]: the grid's gains with one row continued over either
   // pole, -1 <= row <= Rows(), for the cubics' samples without a test; in
   // doubles, like the sums below, for the work along the horizon.
@@ -116,13 +149,15 @@ class RefinedPattern {
   std::vector<double> fromSouth_;         // [column][row]: the cells below the row, summed in extended
   std::vector<double> fromNorth_;         // [column][row]: the cells above it
   long double gainIntegral_;
-  // The 3 x 3 points of every whole cell: [column][row of cells][point] the
-  // weight times G cos e, and the sine and cosine of each point's elevation
-  // and the cosine of its azimuth; in doubles, summed in extended.
+  // The 3 x 3 points of every whole cell (of each of its parts): [column]
+  // [row of cells][point] the weight times G cos e, and the sine and cosine
+  // of each point's elevation and the cosine and sine of its azimuth; in
+  // doubles, summed in extended.
   std::vector<double> pointWeights_;
   std::vector<double> pointSines_;
   std::vector<double> pointCosines_;
   std::vector<double> pointAzimuthCosines_;
+  std::vector<double> pointAzimuthSines_;
 };
 
 // The integral of G dOmega over the disc of the radius (degrees, up to 10)
@@ -143,5 +178,15 @@ RefinedIntegral IntegrateUniform(const GainGrid& grid, std::span<const double> e
 // factor if there is one.
 RefinedIntegral IntegrateBrightness(const GainGrid& grid, std::span<const double> elevations,
                                     const ElevationBrightness& brightness, const GainFactor* factor = nullptr);
+// The same from the patterns of the grid and of its coarsened grid, made
+// for Use::Brightness.
+RefinedIntegral IntegrateBrightness(const RefinedPattern& fine, const RefinedPattern& coarse,
+                                    std::span<const double> elevations, const ElevationBrightness& brightness);
+// The same times a factor, from the points of both patterns at every
+// elevation (none for an elevation outside 0 ... 90), which a sweep of
+// factors makes once.
+RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPattern& coarse,
+                                 std::span<const double> elevations, std::span<const ElevationPoints> finePoints,
+                                 std::span<const ElevationPoints> coarsePoints, const GainFactor& factor);
 
 }  // namespace velk

@@ -219,6 +219,10 @@ constexpr OptionSpecification kOptions[] = {
     {"--moon-temperature", true},
     {"--moon-diameter", true},
     {"--measured-sun", true},
+    {"--array", true},
+    {"--spacing", true},
+    {"--feed-loss", true},
+    {"--write-table", true},
 };
 
 const OptionSpecification* OptionNamed(std::string_view name) {
@@ -322,6 +326,29 @@ void ComparisonOptions(const GivenArguments& given, Options& options) {
   }
 }
 
+// The array, its spacings, its feed's loss and its table; the refined
+// integral, which alone takes the factor where it takes the pattern.
+void TakeArray(const GivenArguments& given, Options& options) {
+  ArrayOptions array;
+  array.Layout = ArrayLayoutNamed(given.Value("--array"));
+  if (given.Given("--integration") && options.Computation.Method != Integration::Refined)
+    throw Refusal{"--array: needs --integration refined"};
+  options.Computation.Method = Integration::Refined;
+  if (given.Given("--spacing")) {
+    TakeSpacing(given.Value("--spacing"), array);
+  } else if (array.Layout.Across > 1 || array.Layout.Up > 1) {
+    throw Refusal{"--array: " + array.LayoutText() + " needs --spacing"};
+  }
+  if (given.Given("--feed-loss"))
+    array.FeedLossDecibels = InRange("--feed-loss", given.Value("--feed-loss"), kHighestDecibels, "dB");
+  if (given.Given("--write-table")) {
+    array.TablePath = given.Value("--write-table");
+    if (array.TablePath.empty()) throw Refusal{"--write-table: needs a file name"};
+    if (array.Count() > 1) throw Refusal{"--write-table: needs one spacing, not a sweep"};
+  }
+  options.Array = std::move(array);
+}
+
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -363,6 +390,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     options.Compare = has("--compare");
     ComputeRequest& computation = options.Computation;
     if (has("--integration")) computation.Method = IntegrationNamed(value("--integration"));
+    // An array has the refined integral unless another is asked for, which
+    // is refused with the array.
+    if (has("--array") && !has("--integration")) computation.Method = Integration::Refined;
     if (has("--at")) options.CompareElevations = AtElevations(value("--at"), computation.Method);
     if (has("--elevations")) computation.Elevations = ElevationRange(value("--elevations"), computation.Method);
     if (has("--efficiency")) TakeEfficiency(value("--efficiency"), computation);
@@ -413,17 +443,35 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (has("--jobs")) options.Jobs = Jobs(value("--jobs"));
     if (has("--step")) options.PatternStep = PatternStep(value("--step"));
+    if (has("--array")) {
+      TakeArray(given, options);
+      // A source's disc is integrated over the one table's pattern, not yet
+      // over an array's.
+      for (const char* name : {"--sun", "--moon"})
+        if (has(name)) throw Refusal{std::string(name) + ": cannot be given with --array"};
+    } else {
+      for (const char* name : {"--spacing", "--feed-loss", "--write-table"})
+        if (has(name)) throw Refusal{std::string(name) + ": needs --array"};
+    }
     if (std::count(options.Tables.begin(), options.Tables.end(), "-") > 1)
       throw Refusal{"-: given twice; standard input can be read only once"};
-    if (has("--at") && !options.Compare) throw Refusal{"--at: needs --compare"};
+    if (has("--at") && !options.Compare && !options.Sweep()) throw Refusal{"--at: needs --compare"};
     if (options.Tables.empty()) {
       for (const OptionSpecification& option : kOptions) {
         if (has(option.Name)) throw Refusal{std::string(option.Name) + ": needs at least one TABLE"};
       }
       throw Refusal{"no TABLE given"};
     }
+    if (options.Array && !options.Array->TablePath.empty() && options.Tables.size() > 1)
+      throw Refusal{"--write-table: needs one TABLE"};
     ComparisonOptions(given, options);
-    if (computation.Method == Integration::Refined && options.Compare)
+    // A sweep writes its --at elevations alone, and computes no other.
+    if (options.Sweep()) {
+      if (options.ByElevation) throw Refusal{"--by-elevation: cannot be given with a sweep of --spacing"};
+      if (options.Reference) throw Refusal{"--reference: cannot be given with a sweep of --spacing"};
+      if (has("--elevations")) throw Refusal{"--elevations: cannot be given with a sweep of --spacing; --at names its elevations"};
+      computation.Elevations = options.CompareElevations;
+    } else if (computation.Method == Integration::Refined && options.Compare)
       computation.Elevations = WithCompared(computation.Elevations, options.CompareElevations);
     if (options.Sun) computation.DiscDiameters.push_back(options.Sun->Diameter);
     if (options.Moon) computation.DiscDiameters.push_back(options.Moon->Diameter);
@@ -431,6 +479,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   } catch (const Refusal& refusal) {
     return UsageError{refusal.Message};
   } catch (const ComputationRefusal& refusal) {
+    return UsageError{refusal.Message};
+  } catch (const ArrayRefusal& refusal) {
     return UsageError{refusal.Message};
   }
 }
@@ -508,23 +558,22 @@ or NEC-2 output (- reads stdin), for antenna elevations 0, 5, ..., 90 degrees.
   --integration I     screen (the results screen's sums; default) or refined
   --elevations F:T:S  refined: any elevations 0 to 90 (default 0:90:5)
   --efficiency E      0 < E <= 1, or table (its header; default average gain)
-  --antenna-temperature K  of the losses (default 290); --strict refuses a
-                      table whose average gain is above 1 or below E
+  --antenna-temperature K  of the losses (290); --strict: average gain E to 1
   --format FORMAT     text (the results screen's rows), csv or json
   --compare           one line per table at the elevations --at E[,E...] (30)
   --by-elevation      with --compare: a row per elevation, a column per table
   --show VALUE        there: gt (default), total, system or system-gt
   --label FILE=TEXT   TEXT names the table FILE in every output (repeatable)
   --reference FILE    also each G/T less that of the table FILE, in dB
-  --receiver K        receiver noise temperature (or --noise-figure DB) behind
-  --line-loss DB      feed-line loss between antenna and receiver
-  --svg FILE          also draw total temperature and G/T as an SVG chart
-  --jobs N            tables computed side by side (default: processors)
-  --frequency MHZ     for --sky-408, --sun (else a NEC-2 result's); a sweep's
-                      pattern (--step N)
+  --receiver K        receiver (or --noise-figure DB) behind --line-loss DB
+  --svg FILE          also an SVG chart; --jobs N tables at once (processors)
+  --frequency MHZ     for --sky-408, --sun, metres (else a NEC-2 result's); a
+                      sweep's pattern (--step N)
   --sun SFU           Sun's flux, or F:S,... (MHz:SFU, log-log); --sun-diameter
                       DEG (0.5); --measured-sun DB: the G/T a measured Y gives
   --moon              --moon-temperature K (210), --moon-diameter DEG (0.52)
+  --array HxV         H copies across, V up, in phase; --feed-loss DB (0)
+  --spacing H[,V]     3.1m, 1.5wl, or a sweep 2.5:5:0.05m; --write-table FILE
   --help, --version   values as --sky 50 or --sky=50 ("--svg=" is empty)
 
 pattern = int G T dOmega / int G dOmega, loss = (1 - E) Tphys, total =
@@ -534,7 +583,8 @@ Tsys = total + (L - 1) 290 K + L Trx, L = 10^(line-loss/10), Trx = 290 K
 Atmosphere: T(el) = Tm (1 - exp(-tau m)) + TB exp(-tau m), Tm = 275 K, tau =
   ln((Tm - TB)/(Tm - TZ)), m = sqrt((a sin el)^2 + 2a + 1) - a sin el, a = R/H
 Sun, Moon: dT = int G (Tsrc - Tsky) dOmega / 4 pi, Y = 10 log10(1 + dT / Tsys),
-  Tsun = S lambda^2 / (2 k Omega); see velk(1) for G/T from --measured-sun
+  Tsun = S lambda^2 / (2 k Omega). Array: G = C G1 |sum_n exp(j k r_n.u)|^2,
+  C: a copy's average gain times 10^(-feed/10); coupling neglected (velk(1))
 Exit status: 0 every table computed, 1 any refused, 2 a usage error.
 )";
 }

@@ -12,6 +12,7 @@
 
 #include "analysis/source_noise.h"
 #include "analysis/table_results.h"
+#include "command_line/array_options.h"
 #include "command_line/reports.h"
 #include "elementary/extended.h"
 #include "sky/sky.h"
@@ -79,6 +80,12 @@ struct Options {
   std::optional<SunOptions> Sun;
   std::optional<MoonOptions> Moon;
   std::optional<long double> MeasuredSunDecibels;  // --measured-sun: the Y-factor measured on the Sun
+  // --array and what goes with it: each table computed as an array of its
+  // copies, by the refined integral; a sweep of spacings at the --at
+  // elevations.
+  std::optional<ArrayOptions> Array;
+
+  bool Sweep() const { return Array && Array->Count() > 1; }
 
   bool operator==(const Options&) const = default;
 };

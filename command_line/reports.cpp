@@ -4,6 +4,8 @@
 // screen does.
 #include "command_line/reports.h"
 
+#include "elementary/decibels.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -16,6 +18,7 @@
 
 #include "console/console.h"
 #include "console/offscreen_terminal.h"
+#include "elementary/decibels.h"
 #include "numbers/number_format.h"
 #include "shell/results_columns.h"
 #include "shell/results_screen.h"
@@ -176,6 +179,7 @@ class JsonWriter {
   }
   void String(std::string_view text) { Scalar(Quoted(text)); }
   void Integer(long long value) { Scalar(std::to_string(value)); }
+  void Null() { Scalar("null"); }
   // null where it is not finite; a point or an exponent always, so that a
   // whole number reads as a real.
   void Number(long double value) {
@@ -837,6 +841,253 @@ std::string CompareCsv(const std::vector<TableReport>& reports, const std::vecto
     out += "\n";
   }
   return out;
+}
+
+size_t MostGain(const SweepReport& sweep) {
+  size_t best = 0;
+  for (size_t i = 1; i < sweep.Results.size(); ++i)
+    if (sweep.Results[i].Results.MaxGain > sweep.Results[best].Results.MaxGain) best = i;
+  return best;
+}
+
+size_t BestGainOverTemperature(const SweepReport& sweep, size_t row, bool system) {
+  const auto value = [&](size_t i) {
+    return system && sweep.System ? (*sweep.System)[i][row].SystemGainOverTemperature
+                                  : sweep.Results[i].Results.Rows[row].GainOverTemperature;
+  };
+  size_t best = 0;
+  for (size_t i = 1; i < sweep.Results.size(); ++i)
+    if (value(i) > value(best)) best = i;
+  return best;
+}
+
+namespace {
+
+// The columns of a sweep, one cell per spacing: the heading for people,
+// the key of CSV, the decimals of the text.
+struct SweepColumn {
+  std::string Heading;
+  std::string Key;
+  int Decimals;
+  std::function<long double(const SweepReport&, size_t spacing)> Of;
+  // Where the value is not there (no side lobe): the text's word.
+  std::function<bool(const SweepReport&, size_t spacing)> Present = [](const SweepReport&, size_t) { return true; };
+};
+
+std::vector<SweepColumn> SweepColumns(const SweepReport& sweep, bool system) {
+  const auto lobe = [](const SweepReport& s, size_t i) { return s.Results[i].Lobe.Found; };
+  std::vector<SweepColumn> columns = {
+      {"gain dBi", "max_gain_dBi", 2, [](const SweepReport& s, size_t i) { return s.Results[i].Results.MaxGainDecibels; }},
+      {"stacking dB", "stacking_gain_dB", 2,
+       [](const SweepReport& s, size_t i) {
+         return s.Results[i].Results.MaxGainDecibels - ToDecibels(s.ElementMaxGain);
+       }},
+      {"side lobe dB", "side_lobe_dB", 2, [](const SweepReport& s, size_t i) { return s.Results[i].Lobe.Decibels; },
+       lobe},
+      {"lobe el", "side_lobe_elevation", 1,
+       [](const SweepReport& s, size_t i) { return static_cast<long double>(s.Results[i].Lobe.Elevation); }, lobe},
+      {"lobe az", "side_lobe_azimuth", 1,
+       [](const SweepReport& s, size_t i) { return static_cast<long double>(s.Results[i].Lobe.Azimuth); }, lobe},
+  };
+  const std::vector<ElevationRow>& rows = sweep.Results.front().Results.Rows;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const std::string at = ElevationText(rows[r].Elevation);
+    columns.push_back({"T" + at + " K", "total_temperature_K_" + at, 2,
+                       [r](const SweepReport& s, size_t i) { return s.Results[i].Results.Rows[r].TotalTemperature; }});
+    columns.push_back({"G/T" + at + " dB/K", "gain_over_temperature_dB_K_" + at, 2, [r](const SweepReport& s, size_t i) {
+                         return s.Results[i].Results.Rows[r].GainOverTemperature;
+                       }});
+    if (system) {
+      columns.push_back({"Tsys" + at + " K", "system_temperature_K_" + at, 2,
+                         [r](const SweepReport& s, size_t i) { return (*s.System)[i][r].SystemTemperature; }});
+      columns.push_back({"sysG/T" + at + " dB/K", "system_gain_over_temperature_dB_K_" + at, 2,
+                         [r](const SweepReport& s, size_t i) { return (*s.System)[i][r].SystemGainOverTemperature; }});
+    }
+  }
+  return columns;
+}
+
+// "3.1m,3.3m, 16.92 dBi"
+std::string Best(const SweepReport& sweep, size_t i, long double value, const char* unit) {
+  return sweep.Spacings[i] + ", " + FormatReal(value, 0, 2) + " " + unit;
+}
+
+}  // namespace
+
+std::string SweepText(const std::vector<SweepReport>& sweeps, bool system, const std::string& settings) {
+  std::string out = LinesOfWords(settings);
+  for (const SweepReport& sweep : sweeps) {
+    const std::vector<SweepColumn> columns = SweepColumns(sweep, system);
+    out += "\n" + TerminalSafe(sweep.Label) + ": the copy's maximum " + FormatReal(ToDecibels(sweep.ElementMaxGain), 0, 2) +
+           " dBi\n";
+    size_t spacingWidth = 7;  // "spacing"
+    for (const std::string& spacing : sweep.Spacings) spacingWidth = std::max(spacingWidth, spacing.size());
+    std::vector<std::vector<std::string>> cells(columns.size());
+    std::vector<size_t> widths;
+    for (size_t c = 0; c < columns.size(); ++c) {
+      size_t width = columns[c].Heading.size();
+      for (size_t i = 0; i < sweep.Results.size(); ++i) {
+        cells[c].push_back(columns[c].Present(sweep, i) ? FormatReal(columns[c].Of(sweep, i), 0, columns[c].Decimals)
+                                                        : "none");
+        width = std::max(width, cells[c].back().size());
+      }
+      widths.push_back(width);
+    }
+    const auto line = [&](const std::string& spacing, const auto& cell) {
+      std::string text = spacing + std::string(spacingWidth - spacing.size(), ' ');
+      for (size_t c = 0; c < columns.size(); ++c) text += "  " + Padded(cell(c), widths[c], false);
+      text.erase(text.find_last_not_of(' ') + 1);
+      return text + "\n";
+    };
+    out += line("spacing", [&](size_t c) { return columns[c].Heading; });
+    for (size_t i = 0; i < sweep.Results.size(); ++i)
+      out += line(sweep.Spacings[i], [&](size_t c) { return cells[c][i]; });
+    const size_t most = MostGain(sweep);
+    out += "most gain: " + Best(sweep, most, sweep.Results[most].Results.MaxGainDecibels, "dBi") + "\n";
+    const std::vector<ElevationRow>& rows = sweep.Results.front().Results.Rows;
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const std::string at = ElevationText(rows[r].Elevation);
+      const size_t best = BestGainOverTemperature(sweep, r, false);
+      out += "best G/T at " + at + ": " +
+             Best(sweep, best, sweep.Results[best].Results.Rows[r].GainOverTemperature, "dB/K") + "\n";
+      if (system) {
+        const size_t bestSystem = BestGainOverTemperature(sweep, r, true);
+        out += "best system G/T at " + at + ": " +
+               Best(sweep, bestSystem, (*sweep.System)[bestSystem][r].SystemGainOverTemperature, "dB/K") + "\n";
+      }
+    }
+  }
+  return out;
+}
+
+std::string SweepCsv(const std::vector<SweepReport>& sweeps, bool system) {
+  std::string out;
+  for (size_t t = 0; t < sweeps.size(); ++t) {
+    const SweepReport& sweep = sweeps[t];
+    const std::vector<SweepColumn> columns = SweepColumns(sweep, system);
+    const std::vector<ElevationRow>& rows = sweep.Results.front().Results.Rows;
+    if (t == 0) {
+      out += std::string(kTableKey) + ",spacing";
+      for (const SweepColumn& column : columns) out += "," + column.Key;
+      out += ",most_gain";
+      for (const ElevationRow& row : rows) {
+        out += ",best_gain_over_temperature_" + ElevationText(row.Elevation);
+        if (system) out += ",best_system_gain_over_temperature_" + ElevationText(row.Elevation);
+      }
+      out += "\n";
+    }
+    const size_t most = MostGain(sweep);
+    for (size_t i = 0; i < sweep.Results.size(); ++i) {
+      out += CsvField(sweep.Label) + "," + CsvField(sweep.Spacings[i]);
+      for (const SweepColumn& column : columns)
+        out += "," + (column.Present(sweep, i) ? CsvNumber(column.Of(sweep, i)) : std::string());
+      out += std::string(",") + (i == most ? "1" : "0");
+      for (size_t r = 0; r < rows.size(); ++r) {
+        out += std::string(",") + (i == BestGainOverTemperature(sweep, r, false) ? "1" : "0");
+        if (system) out += std::string(",") + (i == BestGainOverTemperature(sweep, r, true) ? "1" : "0");
+      }
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+std::string SweepJson(const std::vector<SweepReport>& sweeps, const Sky& sky, const std::optional<ReceiverChain>& chain) {
+  const SkyDescription described = Describe(sky);
+  JsonWriter json;
+  const auto number = [&json](const char* key, long double value) {
+    json.Key(key);
+    json.Number(value);
+  };
+  json.BeginArray();
+  for (const SweepReport& sweep : sweeps) {
+    const bool system = chain && sweep.System;
+    json.BeginObject();
+    json.Key(kTableKey);
+    json.String(ReversiblyEscaped(sweep.Name));
+    if (sweep.Label != sweep.Name) {
+      json.Key(kLabelKey);
+      json.String(ReversiblyEscaped(sweep.Label));
+    }
+    if (sweep.FrequencyMHz) {
+      json.Key("frequency_MHz");
+      json.Number(*sweep.FrequencyMHz);
+    }
+    described.JsonFields(json);
+    if (chain) {
+      number("receiver_K", chain->ReceiverTemperature);
+      number("line_loss_dB", chain->LineLossDecibels);
+    }
+    const TableResults& first = sweep.Results.front().Results;
+    json.Key(kStepKey);
+    json.Integer(first.StepSize);
+    number("element_max_gain_dBi", ToDecibels(sweep.ElementMaxGain));
+    number(kAverageGain.Key, first.AverageGain);
+    number("efficiency", first.Efficiency);
+    number(kLoss.Key, first.LossTemperature);
+    const size_t most = MostGain(sweep);
+    json.Key("most_gain_spacing");
+    json.String(sweep.Spacings[most]);
+    json.Key("best_gain_over_temperature_spacings");
+    json.BeginArray();
+    for (size_t r = 0; r < first.Rows.size(); ++r) {
+      json.BeginObject();
+      json.Key(kElevationKey);
+      json.Number(first.Rows[r].Elevation);
+      json.Key("spacing");
+      json.String(sweep.Spacings[BestGainOverTemperature(sweep, r, false)]);
+      if (system) {
+        json.Key("system_spacing");
+        json.String(sweep.Spacings[BestGainOverTemperature(sweep, r, true)]);
+      }
+      json.EndObject();
+    }
+    json.EndArray();
+    json.Key("spacings");
+    json.BeginArray();
+    for (size_t i = 0; i < sweep.Results.size(); ++i) {
+      const ArraySpacingResults& results = sweep.Results[i];
+      json.BeginObject();
+      json.Key("spacing");
+      json.String(sweep.Spacings[i]);
+      number(kMaxGainDecibels.Key, results.Results.MaxGainDecibels);
+      number("stacking_gain_dB", results.Results.MaxGainDecibels - ToDecibels(sweep.ElementMaxGain));
+      json.Key("side_lobe");
+      if (results.Lobe.Found) {
+        json.BeginObject();
+        number("relative_dB", results.Lobe.Decibels);
+        json.Key(kElevationKey);
+        json.Number(results.Lobe.Elevation);
+        json.Key("azimuth");
+        json.Number(results.Lobe.Azimuth);
+        json.EndObject();
+      } else {
+        json.Null();
+      }
+      json.Key("rows");
+      json.BeginArray();
+      for (size_t r = 0; r < results.Results.Rows.size(); ++r) {
+        const ElevationRow& row = results.Results.Rows[r];
+        json.BeginObject();
+        json.Key(kElevationKey);
+        json.Number(row.Elevation);
+        number("pattern_temperature_K", row.PatternTemperature);
+        number("total_temperature_K", row.TotalTemperature);
+        number("gain_over_temperature_dB_K", row.GainOverTemperature);
+        if (system) {
+          number("system_temperature_K", (*sweep.System)[i][r].SystemTemperature);
+          number("system_gain_over_temperature_dB_K", (*sweep.System)[i][r].SystemGainOverTemperature);
+        }
+        json.EndObject();
+      }
+      json.EndArray();
+      json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+  }
+  json.EndArray();
+  return json.Text();
 }
 
 }  // namespace velk

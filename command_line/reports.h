@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/compute_table.h"
 #include "analysis/results.h"
 #include "analysis/source_noise.h"
 #include "analysis/table_results.h"
@@ -139,5 +140,28 @@ std::string Json(const std::vector<TableReport>& reports, const Sky& sky, const 
 std::string CompareText(const std::vector<TableReport>& reports, const std::vector<double>& elevations, bool system,
                         const std::string& settings);
 std::string CompareCsv(const std::vector<TableReport>& reports, const std::vector<double>& elevations, bool system);
+
+// One table's sweep of the spacings of an array of its copies.
+struct SweepReport {
+  std::string Name;   // "NAME 2x2"
+  std::string Label;  // the table's label and the layout, or the name
+  std::optional<double> FrequencyMHz;
+  long double ElementMaxGain;  // linear
+  std::vector<std::string> Spacings;  // as written, one per spacing
+  std::vector<ArraySpacingResults> Results;  // one per spacing, its rows at the --at elevations
+  std::optional<std::vector<std::vector<SystemRow>>> System;  // per spacing, per row
+};
+
+// The spacing of the greatest maximum gain, and of the best G/T (the
+// system's with the receiver options) at each row; the first of equals.
+size_t MostGain(const SweepReport& sweep);
+size_t BestGainOverTemperature(const SweepReport& sweep, size_t row, bool system);
+
+// One line per spacing: the spacing, the array's maximum gain, the stacking
+// gain, the side lobe and its direction, and the temperature and G/T (and
+// the system's) at each --at elevation; then the best spacings.
+std::string SweepText(const std::vector<SweepReport>& sweeps, bool system, const std::string& settings);
+std::string SweepCsv(const std::vector<SweepReport>& sweeps, bool system);
+std::string SweepJson(const std::vector<SweepReport>& sweeps, const Sky& sky, const std::optional<ReceiverChain>& chain);
 
 }  // namespace velk

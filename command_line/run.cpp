@@ -11,6 +11,7 @@
 #include <string>
 #include <variant>
 
+#include "command_line/array_table.h"
 #include "command_line/comparison.h"
 #include "command_line/options.h"
 #include "command_line/platform.h"
@@ -284,11 +285,144 @@ ChartSeries SeriesOf(const TableReport& report) {
   return line;
 }
 
+// A sweep's report of each computed table: every spacing's results, the
+// system's too; a table some of whose values are not finite is refused as
+// a table is.
+std::vector<SweepReport> SweepsOf(const Options& options, const std::vector<std::vector<TableRun>>& outcomes,
+                                  const std::vector<TableReport>& reports, bool& refused) {
+  std::vector<SweepReport> sweeps;
+  size_t next = 0;
+  for (const std::vector<TableRun>& runs : outcomes) {
+    for (const TableRun& run : runs) {
+      const TableReport& report = reports[next++];
+      if (!report.Values || !run.Array) continue;
+      SweepReport sweep;
+      sweep.Name = report.Name;
+      sweep.Label = LabelOf(report);
+      sweep.FrequencyMHz = report.FrequencyMHz;
+      sweep.ElementMaxGain = run.Array->ElementMaxGain;
+      sweep.Results = run.Array->Spacings;
+      for (size_t i = 0; i < sweep.Results.size(); ++i) sweep.Spacings.push_back(options.Array->SpacingText(i));
+      bool finite = true;
+      if (options.System) sweep.System.emplace();
+      for (const ArraySpacingResults& results : sweep.Results) {
+        std::optional<std::vector<SystemRow>> system;
+        if (options.System) system = SystemRows(results.Results, ChainOf(options));
+        finite = finite && AllFinite(results.Results, system);
+        if (system) sweep.System->push_back(std::move(*system));
+      }
+      if (!finite) {
+        Complain(report.Name, "the results are not finite numbers: a gain or a temperature is out of range");
+        refused = true;
+        continue;
+      }
+      sweeps.push_back(std::move(sweep));
+    }
+  }
+  return sweeps;
+}
+
+// The spacing's G/T at each --at elevation, one line per elevation and
+// table, against the spacing; the spacing along the chart is the one the
+// sweep varies (across, where both do, a line for each value up).
+std::vector<ChartSeries> SweepSeries(const Options& options, const std::vector<SweepReport>& sweeps) {
+  const ArrayOptions& array = *options.Array;
+  const bool acrossVaries = array.Across && array.Across->Values.size() > 1;
+  const size_t ups = array.Up ? array.Up->Values.size() : 1;
+  const size_t lines = acrossVaries ? ups : 1;
+  std::vector<ChartSeries> series;
+  for (const SweepReport& sweep : sweeps) {
+    const std::vector<ElevationRow>& rows = sweep.Results.front().Results.Rows;
+    for (size_t r = 0; r < rows.size(); ++r) {
+      for (size_t line = 0; line < lines; ++line) {
+        ChartSeries chart;
+        chart.Name = sweep.Name;
+        chart.Label = sweep.Label + " at " + ElevationText(rows[r].Elevation) +
+                      (acrossVaries && array.Up ? ", " + array.Up->Texts[line] + " up" : "");
+        for (size_t i = 0; i < sweep.Results.size(); ++i) {
+          if (acrossVaries && i % ups != line) continue;
+          chart.Elevations.push_back(acrossVaries ? array.Across->Values[i / ups] : array.Up->Values[i]);
+          chart.TotalTemperature.push_back(sweep.Results[i].Results.Rows[r].TotalTemperature);
+          chart.GainOverTemperature.push_back(sweep.System ? (*sweep.System)[i][r].SystemGainOverTemperature
+                                                           : sweep.Results[i].Results.Rows[r].GainOverTemperature);
+        }
+        series.push_back(std::move(chart));
+      }
+    }
+  }
+  return series;
+}
+
+int RunSweep(const Options& options, const Sky& sky, const std::vector<std::vector<TableRun>>& outcomes,
+             const std::vector<TableReport>& reports, bool refused) {
+  const std::vector<SweepReport> sweeps = SweepsOf(options, outcomes, reports, refused);
+  const std::string settings = SettingsInWords(sky, SettingsOf(options));
+  std::string out;
+  switch (options.Format) {
+    case OutputFormat::Json:
+      out = SweepJson(sweeps, sky, options.System ? std::optional<ReceiverChain>(ChainOf(options)) : std::nullopt);
+      break;
+    case OutputFormat::Csv:
+      out = SweepCsv(sweeps, options.System);
+      break;
+    case OutputFormat::Text:
+      out = SweepText(sweeps, options.System, settings);
+      break;
+  }
+  if (!WriteStandardOutput(out)) return 1;
+  if (!options.ChartPath.empty() && !sweeps.empty()) {
+    const ArrayOptions& array = *options.Array;
+    const bool metres = (array.Across && array.Across->Values.size() > 1) ? array.Across->Metres : array.Metres();
+    const std::vector<ChartSeries> series = SweepSeries(options, sweeps);
+    const std::string chart = SvgChart(series, options.System, settings, SpacingAxis(series, metres));
+    if (ChartToStandardOutput(options.ChartPath)) {
+      if (!WriteStandardOutput(chart)) return 1;
+    } else if (const OutputRefusal refusal =
+                   WriteOutputFile(options.ChartPath, chart, InputsOf(options), "velk", "chart");
+               refusal.Refused()) {
+      Complain(options.ChartPath, ChartRefusalText(refusal));
+      return 1;
+    }
+  }
+  return refused ? 1 : 0;
+}
+
+// The array's table, of the one table's one spacing, through the writer
+// that replaces only what the user named and never an input.
+bool WriteArrayTable(const Options& options, const std::vector<std::vector<TableRun>>& outcomes) {
+  const std::string& path = options.Array->TablePath;
+  const TableRun* only = nullptr;
+  size_t runs = 0;
+  for (const std::vector<TableRun>& table : outcomes)
+    for (const TableRun& run : table) {
+      ++runs;
+      if (run.Array) only = &run;
+    }
+  if (runs != 1) {
+    Complain(path, "a NEC-2 output of several frequencies makes several arrays; choose one with --frequency");
+    return false;
+  }
+  if (only == nullptr) return true;  // the table was refused, and said so
+  const std::string text = ArrayTableText(*only, options);
+  if (const OutputRefusal refusal = WriteOutputFile(path, text, InputsOf(options), "velk", "table"); refusal.Refused()) {
+    Complain(path, ChartRefusalText(refusal));
+    return false;
+  }
+  return true;
+}
+
 int Run(const Options& options, const Sky& sky) {
   UseBinaryStandardOutput();
   // A chart that would replace what it must not is refused before any
   // table is read, so that the refusal is all the run writes.
   const bool chartToOutput = !options.ChartPath.empty() && ChartToStandardOutput(options.ChartPath);
+  if (options.Array && !options.Array->TablePath.empty()) {
+    const std::string& path = options.Array->TablePath;
+    if (const OutputRefusal refusal = CheckOutput(path, InputsOf(options), "table"); refusal.Refused()) {
+      Complain(path, ChartRefusalText(refusal));
+      return 1;
+    }
+  }
   if (!options.ChartPath.empty() && !chartToOutput) {
     if (const OutputRefusal refusal = CheckOutput(options.ChartPath, InputsOf(options), "chart"); refusal.Refused()) {
       Complain(options.ChartPath, ChartRefusalText(refusal));
@@ -314,13 +448,20 @@ int Run(const Options& options, const Sky& sky) {
       };
     }
     outcomes = ComputeTables(options.Tables, sky, choice, options.Computation, options.Jobs,
-                             [&progress](size_t done) { progress.Show(done); }, skyAt);
+                             [&progress](size_t done) { progress.Show(done); }, skyAt,
+                             options.Array ? &*options.Array : nullptr);
   }
-  // Standard input's plain table, told only once it was read.
-  for (const std::vector<TableRun>& runs : outcomes)
-    for (const TableRun& run : runs)
+  // A frequency that only a NEC-2 output gives, missing: the command line's
+  // fault, said before anything else (standard input's plain table is told
+  // only once it was read).
+  for (size_t t = 0; t < outcomes.size(); ++t)
+    for (const TableRun& run : outcomes[t])
       if (run.NeedsFrequency) {
-        ComplainOfUsage(UsageError{*FrequencyDependentOption(options) + ": needs --frequency"});
+        if (const std::optional<std::string> option = FrequencyDependentOption(options))
+          ComplainOfUsage(UsageError{*option + ": needs --frequency"});
+        else
+          ComplainOfUsage({"--spacing: metres need --frequency MHZ for " + options.Tables[t] +
+                           ", which gives no frequency of its own"});
         return 2;
       }
 
@@ -332,6 +473,12 @@ int Run(const Options& options, const Sky& sky) {
     const std::string& argument = options.Tables[t];
     const auto label = options.Labels.find(argument);
     for (TableRun& run : outcomes[t]) {
+      // An array is named after its table, its layout and its spacing.
+      if (options.Array)
+        run.Name += " " + options.Array->LayoutText() +
+                    (options.Sweep() || options.Array->Count() == 0 || options.Array->SpacingText(0).empty()
+                         ? ""
+                         : " " + options.Array->SpacingText(0));
       TableReport report;
       report.Name = run.Name;
       report.FrequencyMHz = run.FrequencyMHz;
@@ -354,6 +501,9 @@ int Run(const Options& options, const Sky& sky) {
         report.Values = *results;
         if (options.System) report.System = SystemRows(*results, chain);
         report.Warnings = AverageGainWarnings(*results);
+        if (run.Array && !run.Array->Resolved)
+          report.Warnings.push_back("the array is wider than the integral resolves at the table's step: its values "
+                                    "are approximate");
         if (const std::optional<UsageError> error = AddSourceNoise(report, options)) {
           // Standard input's plain table has no frequency of its own.
           if (!report.FrequencyMHz && !options.FrequencyMegahertz) {
@@ -393,6 +543,7 @@ int Run(const Options& options, const Sky& sky) {
   // others are written without the differences.
   if (referenceReport) CompareWithReference(reports, *referenceReport);
 
+  if (options.Sweep()) return RunSweep(options, sky, outcomes, reports, refused);
   if (!WriteStandardOutput(Output(options, sky, reports))) return 1;
 
   if (!options.ChartPath.empty()) {
@@ -414,6 +565,8 @@ int Run(const Options& options, const Sky& sky) {
       }
     }
   }
+  if (options.Array && !options.Array->TablePath.empty())
+    if (!WriteArrayTable(options, outcomes)) return 1;
   return refused ? 1 : 0;
 }
 

@@ -24,7 +24,7 @@ constexpr int kSubtitleTop = 20;
 constexpr int kLegendTop = kTop + kChartHeight + 70;
 constexpr int kLegendRow = 22;
 constexpr int kPictureWidth = kLeftMargin + 2 * kChartWidth + kGap + 30;
-constexpr int kElevationTick = 15;  // degrees between the ticks of the elevation axis
+constexpr double kElevationTick = 15.0;  // degrees between the ticks of the elevation axis
 
 // Colours that stay apart on screen and in print; after ten of them the
 // lines are told apart by their dashes as well.
@@ -70,7 +70,7 @@ struct Chart {
   std::vector<long double> ChartSeries::*Values;
 };
 
-std::string DrawChart(const Chart& chart, const std::vector<ChartSeries>& series) {
+std::string DrawChart(const Chart& chart, const std::vector<ChartSeries>& series, const ChartAxis& across) {
   double low = INFINITY;
   double high = -INFINITY;
   for (const ChartSeries& line : series)
@@ -80,7 +80,9 @@ std::string DrawChart(const Chart& chart, const std::vector<ChartSeries>& series
         high = std::max(high, static_cast<double>(value));
       }
   const Axis axis = AxisFor(low, high);
-  const auto x = [&](double elevation) { return chart.Left + kChartWidth * elevation / 90.0; };
+  const auto x = [&](double elevation) {
+    return chart.Left + kChartWidth * (elevation - across.Low) / (across.High - across.Low);
+  };
   const auto y = [&](double value) { return kTop + kChartHeight * (axis.High - value) / (axis.High - axis.Low); };
 
   std::string svg = "<g class=\"chart\" data-y-min=\"" + CsvNumber(axis.Low) + "\" data-y-max=\"" +
@@ -91,12 +93,15 @@ std::string DrawChart(const Chart& chart, const std::vector<ChartSeries>& series
          std::to_string(kTop - 20) + "\" text-anchor=\"middle\" font-size=\"16\">" + chart.Title + " (" + chart.Unit +
          ")</text>\n";
   // Grid and ticks of both axes.
-  for (int elevation = 0; elevation <= 90; elevation += kElevationTick) {
-    svg += "<line x1=\"" + Number(x(elevation)) + "\" y1=\"" + std::to_string(kTop) + "\" x2=\"" +
-           Number(x(elevation)) + "\" y2=\"" + std::to_string(kTop + kChartHeight + 5) +
-           "\" stroke=\"#dddddd\"/>\n";
-    svg += "<text x=\"" + Number(x(elevation)) + "\" y=\"" + std::to_string(kTop + kChartHeight + 20) +
-           "\" text-anchor=\"middle\" font-size=\"12\">" + std::to_string(elevation) + "</text>\n";
+  const int acrossTicks = static_cast<int>(std::lround((across.High - across.Low) / across.Tick));
+  for (int k = 0; k <= acrossTicks; ++k) {
+    const double at = across.Low + k * across.Tick;
+    char label[32];
+    std::snprintf(label, sizeof label, "%g", std::fabs(at) < across.Tick * 1e-9 ? 0.0 : at);
+    svg += "<line x1=\"" + Number(x(at)) + "\" y1=\"" + std::to_string(kTop) + "\" x2=\"" + Number(x(at)) +
+           "\" y2=\"" + std::to_string(kTop + kChartHeight + 5) + "\" stroke=\"#dddddd\"/>\n";
+    svg += "<text x=\"" + Number(x(at)) + "\" y=\"" + std::to_string(kTop + kChartHeight + 20) +
+           "\" text-anchor=\"middle\" font-size=\"12\">" + label + "</text>\n";
   }
   const int ticks = static_cast<int>(std::lround((axis.High - axis.Low) / axis.Step));
   for (int k = 0; k <= ticks; ++k) {
@@ -113,7 +118,7 @@ std::string DrawChart(const Chart& chart, const std::vector<ChartSeries>& series
          "\" fill=\"none\" stroke=\"#000000\"/>\n";
   svg += "<text x=\"" + Number(chart.Left + kChartWidth / 2.0) + "\" y=\"" +
          std::to_string(kTop + kChartHeight + 42) +
-         "\" text-anchor=\"middle\" font-size=\"13\">antenna elevation (degrees)</text>\n";
+         "\" text-anchor=\"middle\" font-size=\"13\">" + XmlText(across.Title) + "</text>\n";
   svg += "<text transform=\"translate(" + Number(chart.Left - 55) + " " + Number(kTop + kChartHeight / 2.0) +
          ") rotate(-90)\" text-anchor=\"middle\" font-size=\"13\">" + chart.Unit + "</text>\n";
 
@@ -138,8 +143,22 @@ std::string DrawChart(const Chart& chart, const std::vector<ChartSeries>& series
 
 }  // namespace
 
+ChartAxis ElevationAxis() { return {0.0, 90.0, kElevationTick, "antenna elevation (degrees)"}; }
+
+ChartAxis SpacingAxis(const std::vector<ChartSeries>& series, bool metres) {
+  double low = INFINITY;
+  double high = -INFINITY;
+  for (const ChartSeries& line : series)
+    for (const double spacing : line.Elevations) {
+      low = std::min(low, spacing);
+      high = std::max(high, spacing);
+    }
+  const Axis axis = AxisFor(low, high);
+  return {axis.Low, axis.High, axis.Step, metres ? "spacing (m)" : "spacing (wavelengths)"};
+}
+
 std::string SvgChart(const std::vector<ChartSeries>& series, bool systemGainOverTemperature,
-                     const std::string& subtitle) {
+                     const std::string& subtitle, const ChartAxis& axis) {
   const int legendColumns = 3;
   const int legendRows = static_cast<int>((series.size() + legendColumns - 1) / legendColumns);
   const int height = kLegendTop + std::max(1, legendRows) * kLegendRow + 20;
@@ -150,10 +169,10 @@ std::string SvgChart(const std::vector<ChartSeries>& series, bool systemGainOver
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
   svg += "<text class=\"subtitle\" x=\"" + std::to_string(kLeftMargin) + "\" y=\"" + std::to_string(kSubtitleTop) +
          "\" font-size=\"12\">" + XmlText(subtitle) + "</text>\n";
-  svg += DrawChart({"Total temperature", "K", kLeftMargin, &ChartSeries::TotalTemperature}, series);
+  svg += DrawChart({"Total temperature", "K", kLeftMargin, &ChartSeries::TotalTemperature}, series, axis);
   svg += DrawChart({systemGainOverTemperature ? "System G/T" : "G/T", "dB/K", kLeftMargin + kChartWidth + kGap,
                     &ChartSeries::GainOverTemperature},
-                   series);
+                   series, axis);
   svg += "<g class=\"legend\">\n";
   const int columnWidth = (kPictureWidth - kLeftMargin) / legendColumns;
   for (size_t s = 0; s < series.size(); ++s) {

@@ -36,6 +36,40 @@ TableError CannotOpen(OpenStatus::Kind kind, std::string reason) {
   return error;
 }
 
+// What a table is computed as: itself, or an array of its copies.
+struct Computation {
+  const velk::Sky& Sky;
+  const PatternChoice& Choice;
+  const ComputeRequest& Request;
+  const ArrayOptions* Array;
+  // Where each NEC-2 result has a sky of its own frequency.
+  const SkyAtFrequency& SkyAt;
+};
+
+// The array of a table's copies at the frequency of its pattern, if any.
+void ComputeArray(TableRun& run, const Computation& computation, const std::optional<double>& patternMHz,
+                  const std::function<ArrayOutcome(const ArrayRequest&)>& compute) {
+  const ArrayOptions& options = *computation.Array;
+  const std::optional<std::vector<ArraySpacing>> spacings =
+      options.InWavelengths(RunFrequency(computation.Choice.FrequencyMHz, patternMHz));
+  if (!spacings) {
+    run.NeedsFrequency = true;
+    return;
+  }
+  ArrayRequest request;
+  request.Layout = options.Layout;
+  request.Spacings = *spacings;
+  request.FeedLossDecibels = options.FeedLossDecibels;
+  request.WithGains = !options.TablePath.empty();
+  ArrayOutcome outcome = compute(request);
+  if (const TableError* error = std::get_if<TableError>(&outcome)) {
+    run.Outcome = *error;
+    return;
+  }
+  run.Array = std::move(std::get<ArrayResults>(outcome));
+  run.Outcome = run.Array->Spacings.front().Results;
+}
+
 std::vector<TableRun> OneRun(const std::string& name, TableResultsOutcome outcome) {
   TableRun run;
   run.Name = name;
@@ -76,9 +110,11 @@ std::string FrequencyName(const std::string& name, const std::optional<double>& 
 // A NEC-2 output's patterns, each converted in memory and read by the one
 // table reader, as nec2table's table file would be, as soon as its section
 // ends; named after their frequencies when there are several.
-std::vector<TableRun> ComputeNecOutput(InputFile& input, const std::string& name, const Sky& sky,
-                                       const PatternChoice& choice, const ComputeRequest& request,
-                                       ReadingProgress& progress, unsigned workers, const SkyAtFrequency& skyAt) {
+std::vector<TableRun> ComputeNecOutput(InputFile& input, const std::string& name, const Computation& computation,
+                                       ReadingProgress& progress, unsigned workers) {
+  const Sky& sky = computation.Sky;
+  const PatternChoice& choice = computation.Choice;
+  const ComputeRequest& request = computation.Request;
   nec2table::ChoiceOptions options;
   options.Frequency = choice.FrequencyMHz;
   options.Step = choice.Step;
@@ -92,20 +128,31 @@ std::vector<TableRun> ComputeNecOutput(InputFile& input, const std::string& name
         if (converted.Warning) run.Warnings = {"warning: " + converted.Warning->Fault, converted.Warning->Advice};
         if (converted.Refused) {
           run.Refusal = Lines(*converted.Refused);
-        } else if (skyAt) {
-          // The sky at this pattern's own frequency.
-          std::variant<Sky, std::string> own = converted.Frequency
-                                                   ? skyAt(*converted.Frequency)
-                                                   : std::variant<Sky, std::string>("the output names no frequency");
-          if (const std::string* why = std::get_if<std::string>(&own)) {
-            run.Refusal = {*why};
+        } else {
+          // The sky at this pattern's own frequency, where it has one.
+          const Sky* resultSky = &sky;
+          if (computation.SkyAt) {
+            std::variant<Sky, std::string> own =
+                converted.Frequency ? computation.SkyAt(*converted.Frequency)
+                                    : std::variant<Sky, std::string>("the output names no frequency");
+            if (const std::string* why = std::get_if<std::string>(&own)) {
+              run.Refusal = {*why};
+            } else {
+              run.OwnSky = std::move(std::get<Sky>(own));
+              resultSky = &*run.OwnSky;
+            }
+          }
+          if (!run.Refusal.empty()) {
+            // Refused for its frequency: nothing to compute.
+          } else if (computation.Array) {
+            ComputeArray(run, computation, converted.Frequency, [&](const ArrayRequest& array) {
+              return ComputeArrayText(std::move(converted.Text), *resultSky, request, array, progress,
+                                      LineEnds::kCarriageReturn, workers);
+            });
           } else {
-            run.OwnSky = std::move(std::get<Sky>(own));
-            run.Outcome = ComputeTableText(std::move(converted.Text), *run.OwnSky, request, progress,
+            run.Outcome = ComputeTableText(std::move(converted.Text), *resultSky, request, progress,
                                            LineEnds::kCarriageReturn, workers);
           }
-        } else {
-          run.Outcome = ComputeTableText(std::move(converted.Text), sky, request, progress, LineEnds::kCarriageReturn, workers);
         }
         runs.push_back(std::move(run));
       });
@@ -143,9 +190,21 @@ constexpr const char* kTerminalInput =
 // table, whose lines may end in CR LF, LF or CR. A named table is read by
 // the reader straight from its file; standard input, which cannot be read
 // twice, is taken whole first.
-std::vector<TableRun> ComputeInput(const std::string& name, const Sky& sky, const PatternChoice& choice,
-                                   const ComputeRequest& request, ReadingProgress& progress, unsigned workers,
-                                   const SkyAtFrequency& skyAt) {
+// A far-field table's one run, as itself or as an array.
+std::vector<TableRun> TableInput(const std::string& name, const Computation& computation,
+                                 const std::function<TableResultsOutcome()>& table,
+                                 const std::function<ArrayOutcome(const ArrayRequest&)>& array) {
+  if (!computation.Array) return OneRun(name, table());
+  TableRun run;
+  run.Name = name;
+  ComputeArray(run, computation, std::nullopt, array);
+  return {std::move(run)};
+}
+
+std::vector<TableRun> ComputeInput(const std::string& name, const Computation& computation, ReadingProgress& progress,
+                                   unsigned workers) {
+  const Sky& sky = computation.Sky;
+  const ComputeRequest& request = computation.Request;
   InputFile input;
   std::string error;
   if (name != kStandardStreamName) {
@@ -156,28 +215,37 @@ std::vector<TableRun> ComputeInput(const std::string& name, const Sky& sky, cons
       // What cannot be read is refused by the reader whatever the sky.
       const bool plain = opened && error.empty();
       input.Close();
-      if (skyAt && plain) return NeedsFrequency(name);
-      return OneRun(name, ComputeTableFile(name, sky, request, progress, LineEnds::kAny, workers));
+      if (computation.SkyAt && plain) return NeedsFrequency(name);
+      return TableInput(
+          name, computation, [&] { return ComputeTableFile(name, sky, request, progress, LineEnds::kAny, workers); },
+          [&](const ArrayRequest& array) {
+            return ComputeArrayFile(name, sky, request, array, progress, LineEnds::kAny, workers);
+          });
     }
-    return ComputeNecOutput(input, name, sky, choice, request, progress, workers, skyAt);
+    return ComputeNecOutput(input, name, computation, progress, workers);
   }
   if (const OpenStatus opened = input.OpenStandardInput(); !opened)
     return OneRun(name, CannotOpen(opened.Type, opened.Type == OpenStatus::Kind::IsTerminal ? kTerminalInput
                                                                                               : opened.Reason));
   if (!input.ReadHead(nec2table::kHeadLength, error)) return OneRun(name, CannotOpen(OpenStatus::Kind::Failed, error));
-  if (nec2table::IsNecOutput(input.Head()))
-    return ComputeNecOutput(input, name, sky, choice, request, progress, workers, skyAt);
-  if (skyAt) return NeedsFrequency(name);
+  if (nec2table::IsNecOutput(input.Head())) return ComputeNecOutput(input, name, computation, progress, workers);
+  if (computation.SkyAt) return NeedsFrequency(name);
   std::string text;
   if (!input.ReadRest(text, error)) return OneRun(name, CannotOpen(OpenStatus::Kind::Failed, error));
-  return OneRun(name, ComputeTableText(std::move(text), sky, request, progress, LineEnds::kAny, workers));
+  return TableInput(
+      name, computation, [&] { return ComputeTableText(std::move(text), sky, request, progress, LineEnds::kAny, workers); },
+      [&](const ArrayRequest& array) {
+        return ComputeArrayText(std::move(text), sky, request, array, progress, LineEnds::kAny, workers);
+      });
 }
 
 }  // namespace
 
 std::vector<std::vector<TableRun>> ComputeTables(const std::vector<std::string>& tables, const Sky& sky,
                                                  const PatternChoice& choice, const ComputeRequest& request, unsigned jobs,
-                                                 const TablesDone& done, const SkyAtFrequency& skyAt) {
+                                                 const TablesDone& done, const SkyAtFrequency& skyAt,
+                                                 const ArrayOptions* array) {
+  const Computation computation{sky, choice, request, array, skyAt};
   if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
   jobs = static_cast<unsigned>(std::min<size_t>(jobs, std::max<size_t>(tables.size(), 1)));
   // The processors that the tables side by side leave over go to the sums
@@ -191,7 +259,7 @@ std::vector<std::vector<TableRun>> ComputeTables(const std::vector<std::string>&
   const auto compute = [&](const std::string& table,
                            ReadingProgress& progress) -> std::optional<std::vector<TableRun>> {
     try {
-      return ComputeInput(table, sky, choice, request, progress, sumWorkers, skyAt);
+      return ComputeInput(table, computation, progress, sumWorkers);
     } catch (const std::bad_alloc&) {
       return std::nullopt;
     }

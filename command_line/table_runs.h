@@ -12,6 +12,7 @@
 
 #include "analysis/compute_table.h"
 #include "sky/sky.h"
+#include "command_line/array_options.h"
 
 namespace velk {
 
@@ -38,8 +39,12 @@ struct TableRun {
   std::vector<std::string> Refusal;
   // The sky of this result, where it has one of its own (SkyAtFrequency).
   std::optional<Sky> OwnSky;
-  // A plain table where the sky needs the frequency that only a NEC-2
-  // output gives: nothing was computed.
+  // With an array: every spacing's results (Outcome holds the first's, or
+  // the table's refusal).
+  std::optional<ArrayResults> Array;
+  // A plain table where the sky, or an array's spacings in metres, need the
+  // frequency that only a NEC-2 output gives: a usage error, nothing was
+  // computed.
   bool NeedsFrequency = false;
 };
 
@@ -49,8 +54,10 @@ using SkyAtFrequency = std::function<std::variant<Sky, std::string>(double megah
 
 // Every TABLE argument against the one sky, as the request asks: its runs, in the order of the
 // arguments and of the sweep's frequencies.
+// With an array, each table as an array of its copies.
 std::vector<std::vector<TableRun>> ComputeTables(const std::vector<std::string>& tables, const Sky& sky,
                                                  const PatternChoice& choice, const ComputeRequest& request, unsigned jobs,
-                                                 const TablesDone& done, const SkyAtFrequency& skyAt = nullptr);
+                                                 const TablesDone& done, const SkyAtFrequency& skyAt = nullptr,
+                                                 const ArrayOptions* array = nullptr);
 
 }  // namespace velk

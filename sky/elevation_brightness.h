@@ -21,6 +21,9 @@ class ElevationBrightness {
   // s <= 0), Earth for one below it (its limit from below at s >= 0).
   virtual long double Sky(long double sine) const = 0;
   virtual long double Earth(long double sine) const = 0;
+  // One temperature on either side: nothing changes near the horizon but
+  // the side.
+  virtual bool Uniform() const { return false; }
 };
 
 // One temperature above the horizon and one below it.
@@ -29,6 +32,7 @@ class UniformBrightness final : public ElevationBrightness {
   UniformBrightness(long double sky, long double earth) : sky_(sky), earth_(earth) {}
   long double Sky(long double) const override { return sky_; }
   long double Earth(long double) const override { return earth_; }
+  bool Uniform() const override { return true; }
 
  private:
   long double sky_;

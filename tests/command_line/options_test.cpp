@@ -175,6 +175,70 @@ TEST(ParseCommandLineTest, ArgumentsGiveTheirOptions) {
   }
 }
 
+// An array's options: the layout, the spacings as written with their
+// units (a range's values as its doubles' shortest text), the refined
+// integral, and a sweep that computes its --at elevations alone.
+TEST(ParseCommandLineTest, ArrayOptionsGiveTheirSpacings) {
+  struct Case {
+    std::vector<std::string> Arguments;
+    ArrayLayout Layout;
+    std::vector<std::string> Spacings;
+    std::vector<double> Elevations;
+    long double FeedLoss = 0.0L;
+    std::string TablePath;
+  };
+  const Case cases[] = {
+      {{"--array", "2x2", "--spacing", "3.1m,3.3m", "t.txt"}, {2, 2}, {"3.1m,3.3m"}, {}, 0.0L, ""},
+      {{"--array", "4x1", "--spacing", "0.9wl", "t.txt"}, {4, 1}, {"0.9wl"}, {}, 0.0L, ""},
+      {{"--array", "1x2", "--spacing=3.3m", "--feed-loss", "0.3", "t.txt"}, {1, 2}, {"3.3m"}, {}, 0.3L, ""},
+      {{"--array", "8x8", "--spacing", "2wl,2.5wl", "--write-table", "a.txt", "t.txt"},
+       {8, 8}, {"2wl,2.5wl"}, {}, 0.0L, "a.txt"},
+      {{"--array", "1x1", "t.txt"}, {1, 1}, {""}, {}, 0.0L, ""},
+      {{"--array", "2x1", "--spacing", "2.5:2.7:0.1m", "t.txt"}, {2, 1}, {"2.5m", "2.6m", "2.7m"}, {30}, 0.0L, ""},
+      {{"--array", "2x2", "--spacing", "1:2:0.5wl,3m", "--at", "0,12.5", "t.txt"},
+       {2, 2},
+       {"1wl,3m", "1.5wl,3m", "2wl,3m"},
+       {0, 12.5},
+       0.0L,
+       ""},
+      {{"--array", "2x2", "--spacing", "1:1.5:0.5wl,2:3:1wl", "t.txt"},
+       {2, 2},
+       {"1wl,2wl", "1wl,3wl", "1.5wl,2wl", "1.5wl,3wl"},
+       {30},
+       0.0L,
+       ""},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine parsed = ParseCommandLine(c.Arguments);
+    const Options* options = std::get_if<Options>(&parsed);
+    ASSERT_NE(options, nullptr) << c.Arguments[3] << ": " << Shown(parsed);
+    ASSERT_TRUE(options->Array.has_value());
+    EXPECT_EQ(options->Array->Layout, c.Layout);
+    std::vector<std::string> spacings;
+    for (size_t i = 0; i < options->Array->Count(); ++i) spacings.push_back(options->Array->SpacingText(i));
+    EXPECT_EQ(spacings, c.Spacings) << c.Arguments[3];
+    EXPECT_EQ(options->Computation.Method, Integration::Refined);
+    EXPECT_EQ(options->Computation.Elevations, c.Elevations) << c.Arguments[3];
+    EXPECT_EQ(options->Array->FeedLossDecibels, c.FeedLoss);
+    EXPECT_EQ(options->Array->TablePath, c.TablePath);
+  }
+}
+
+// Metres at the frequency: lambda = c / f; wavelengths as they are; metres
+// with no frequency give none.
+TEST(ParseCommandLineTest, ArraySpacingsInWavelengths) {
+  const ParsedCommandLine parsed = ParseCommandLine({"--array", "2x2", "--spacing", "2.99792458m,1.5wl", "t.txt"});
+  const ArrayOptions& array = *std::get<Options>(parsed).Array;
+  EXPECT_FALSE(array.InWavelengths(std::nullopt).has_value());
+  const std::vector<ArraySpacing> spacings = *array.InWavelengths(200.0);
+  ASSERT_EQ(spacings.size(), 1u);
+  EXPECT_DOUBLE_EQ(spacings[0].Across, 2.0);
+  EXPECT_EQ(spacings[0].Up, 1.5);
+  EXPECT_EQ(RunFrequency(144.0L, 432.0), 144.0);
+  EXPECT_EQ(RunFrequency(std::nullopt, 432.0), 432.0);
+  EXPECT_FALSE(RunFrequency(std::nullopt, std::nullopt).has_value());
+}
+
 TEST(ParseCommandLineTest, HelpAndVersionWhateverFollows) {
   EXPECT_TRUE(std::holds_alternative<ShowHelp>(ParseCommandLine({"--help"})));
   EXPECT_TRUE(std::holds_alternative<ShowHelp>(ParseCommandLine({"-h", "t.txt"})));
@@ -189,6 +253,48 @@ TEST(ParseCommandLineTest, UsageErrorsNameTheirOption) {
   const Case cases[] = {
       {{}, "no TABLE given"},
       {{"-", "t.txt", "-"}, "-: given twice; standard input can be read only once"},
+      {{"--array", "2x2", "t.txt"}, "--array: 2x2 needs --spacing"},
+      {{"--array", "2", "--spacing", "1wl", "t.txt"}, "--array: \"2\" is not HxV with H and V from 1 to 16"},
+      {{"--array", "0x2", "--spacing", "1wl", "t.txt"}, "--array: \"0x2\" is not HxV with H and V from 1 to 16"},
+      {{"--array", "17x1", "--spacing", "1wl", "t.txt"}, "--array: \"17x1\" is not HxV with H and V from 1 to 16"},
+      {{"--array", "2x1", "--spacing", "1wl", "--integration", "screen", "t.txt"},
+       "--array: needs --integration refined"},
+      {{"--spacing", "1wl", "t.txt"}, "--spacing: needs --array"},
+      {{"--feed-loss", "1", "t.txt"}, "--feed-loss: needs --array"},
+      {{"--write-table", "a.txt", "t.txt"}, "--write-table: needs --array"},
+      {{"--array", "1x1", "--spacing", "1wl", "t.txt"}, "--spacing: 1x1 is one copy, which has no spacing"},
+      {{"--array", "2x2", "--spacing", "1wl", "t.txt"}, "--spacing: 2x2 needs two spacings, H,V"},
+      {{"--array", "4x1", "--spacing", "1wl,2wl", "t.txt"}, "--spacing: 4x1 needs one spacing, between its neighbours"},
+      {{"--array", "2x1", "--spacing", "3.1", "t.txt"}, "--spacing: \"3.1\" has no unit: m or wl"},
+      {{"--array", "2x1", "--spacing", "0m", "t.txt"}, "--spacing: \"0m\" is not above 0"},
+      {{"--array", "2x1", "--spacing=-1wl", "t.txt"}, "--spacing: \"-1wl\" is not above 0"},
+      {{"--array", "2x1", "--spacing", "twowl", "t.txt"}, "--spacing: \"twowl\" is not a distance or FROM:TO:STEP"},
+      {{"--array", "2x1", "--spacing", "3:2:0.1m", "t.txt"},
+       "--spacing: \"3:2:0.1m\" does not rise: FROM < TO and STEP above 0"},
+      {{"--array", "2x1", "--spacing", "2:3:0m", "t.txt"},
+       "--spacing: \"2:3:0m\" does not rise: FROM < TO and STEP above 0"},
+      {{"--array", "2x1", "--spacing", "0:3:1m", "t.txt"}, "--spacing: \"0:3:1m\" is not above 0"},
+      {{"--array", "2x1", "--spacing", "1:2:0.00001wl", "t.txt"},
+       "--spacing: \"1:2:0.00001wl\" gives more than 10000 spacings"},
+      {{"--array", "2x2", "--spacing", "1:2:0.01wl,1:2:0.01wl", "t.txt"},
+       "--spacing: \"1:2:0.01wl,1:2:0.01wl\" gives more than 10000 spacings"},
+      {{"--array", "2x1", "--spacing", "1wl", "--feed-loss", "31", "t.txt"}, "--feed-loss: 31 dB is not from 0 to 30"},
+      {{"--array", "2x1", "--spacing", "1:2:0.5wl", "--write-table", "a.txt", "t.txt"},
+       "--write-table: needs one spacing, not a sweep"},
+      {{"--array", "2x1", "--spacing", "1wl", "--write-table=", "t.txt"}, "--write-table: needs a file name"},
+      {{"--array", "2x1", "--spacing", "1wl", "--write-table", "a.txt", "t.txt", "u.txt"},
+       "--write-table: needs one TABLE"},
+      {{"--array", "2x1", "--spacing", "1:2:0.5wl", "--compare", "--by-elevation", "t.txt"},
+       "--by-elevation: cannot be given with a sweep of --spacing"},
+      {{"--array", "2x1", "--spacing", "1:2:0.5wl", "--reference", "t.txt", "t.txt"},
+       "--reference: cannot be given with a sweep of --spacing"},
+      {{"--array", "2x1", "--spacing", "1:2:0.5wl", "--elevations", "0:90:10", "t.txt"},
+       "--elevations: cannot be given with a sweep of --spacing; --at names its elevations"},
+      {{"--array", "2x1", "--spacing", "1wl", "--at", "30", "t.txt"}, "--at: needs --compare"},
+      {{"--array", "2x1", "--spacing", "1wl", "--frequency", "144", "--sun", "30", "t.txt"},
+       "--sun: cannot be given with --array"},
+      {{"--array", "2x1", "--spacing", "1wl", "--moon", "t.txt"}, "--moon: cannot be given with --array"},
+      {{"--array", "2x1", "--spacing", "1wl"}, "--array: needs at least one TABLE"},
       {{"--frequency", "0.999", "t.txt"}, "--frequency: 0.999 MHz is not from 1 MHz to 100 GHz"},
       {{"--frequency", "100000.1", "t.txt"}, "--frequency: 100000.1 MHz is not from 1 MHz to 100 GHz"},
       {{"--frequency", "vhf", "t.txt"}, "--frequency: \"vhf\" is not a number"},

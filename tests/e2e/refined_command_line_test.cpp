@@ -1,7 +1,7 @@
 // velk with the refined integral as a user runs it: tables of one nec2c
 // model at three steps that agree, any elevation in every output, the
-// efficiency from the table's header, and the warnings of an average gain
-// out of place.
+// efficiency from the table's header, the warnings of an average gain out
+// of place, and arrays of the model's copies.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -257,6 +257,119 @@ TEST_F(RefinedCommandLineTest, TheComparisonByElevationAtAnyElevations) {
     EXPECT_EQ(std::strtold(row[3].c_str(), nullptr), 0.0L);
     EXPECT_NEAR(std::strtod(row[4].c_str(), nullptr), dipole - yagi, 1e-12);
   }
+}
+
+// Two copies of the Yagi side by side: at the spacing of the most gain
+// they gain about 3 dB (a little more, where their patterns barely
+// overlap), and the tables at steps 1, 2 and 3 give the array's G/T
+// within 0.05 dB of each other at every elevation.
+TEST_F(RefinedCommandLineTest, TwoYagisGainAbout3DecibelsAndTheirTablesAgree) {
+  for (const int step : {1, 2, 3}) YagiTable(step, "y" + std::to_string(step) + ".txt");
+  const nlohmann::json sweep =
+      Json({"--array", "2x1", "--spacing", "0.5:4:0.05wl", "--at", "0,30", "--format", "json", "y2.txt"});
+  ASSERT_EQ(sweep.size(), 1u);
+  EXPECT_EQ(sweep[0]["table"], "y2.txt 2x1");
+  ASSERT_EQ(sweep[0]["spacings"].size(), 71u);
+  const std::string best = sweep[0]["most_gain_spacing"];
+  double stacking = -1.0;
+  for (const nlohmann::json& spacing : sweep[0]["spacings"])
+    if (spacing["spacing"] == best) stacking = spacing["stacking_gain_dB"];
+  for (const nlohmann::json& spacing : sweep[0]["spacings"])
+    EXPECT_LE(double(spacing["stacking_gain_dB"]), stacking) << spacing["spacing"];
+  EXPECT_GT(stacking, 2.9) << best;
+  EXPECT_LT(stacking, 3.3) << best;
+  ASSERT_EQ(sweep[0]["best_gain_over_temperature_spacings"].size(), 2u);
+  EXPECT_EQ(sweep[0]["best_gain_over_temperature_spacings"][1]["elevation_deg"], 30.0);
+
+  const nlohmann::json json = Json({"--array", "2x1", "--spacing", best, "--elevations", "0:90:1", "--format", "json",
+                                    "y1.txt", "y2.txt", "y3.txt"});
+  ASSERT_EQ(json.size(), 3u);
+  EXPECT_EQ(json[1]["table"], "y2.txt 2x1 " + best);
+  for (int e = 0; e <= 90; ++e) {
+    const double one = json[0]["rows"][e]["gt_dBK"];
+    for (const int other : {1, 2})
+      EXPECT_LT(std::fabs(double(json[other]["rows"][e]["gt_dBK"]) - one), 0.05)
+          << "elevation " << e << ", step " << other + 1;
+  }
+}
+
+// The array's table, read back as any table, gives its maximum gain within
+// 0.01 dB, at the boresight where the reader wants it; the feed's loss
+// lowers the average gain and the efficiency by its share.
+TEST_F(RefinedCommandLineTest, TheArraysTableReadBackGivesItsMaximum) {
+  YagiTable(2, "y2.txt");
+  const nlohmann::json array = Json({"--array", "2x2", "--spacing", "1.7wl,1.9wl", "--feed-loss", "0.5", "--format",
+                                     "json", "--write-table", "array.txt", "y2.txt"});
+  const nlohmann::json copy = Json({"--integration", "refined", "--format", "json", "y2.txt"});
+  EXPECT_NEAR(double(array[0]["average_gain"]), double(copy[0]["average_gain"]) * std::pow(10.0, -0.05), 1e-12);
+  EXPECT_NEAR(double(array[0]["efficiency"]), double(array[0]["average_gain"]), 1e-15);
+  const nlohmann::json back = Json({"--integration", "refined", "--format", "json", "array.txt"});
+  EXPECT_NEAR(double(back[0]["max_gain_dBi"]), double(array[0]["max_gain_dBi"]), 0.01);
+  // Four copies: about 6 dB above one.
+  EXPECT_NEAR(double(array[0]["max_gain_dBi"]) - double(copy[0]["max_gain_dBi"]), 6.0, 0.5);
+  // The table is the user's: an input is never replaced.
+  const RunResult onInput =
+      Velk({"--array", "2x1", "--spacing", "1.7wl", "--write-table", "y2.txt", "y2.txt"});
+  EXPECT_EQ(onInput.Status, 1);
+  EXPECT_NE(onInput.Err.find("velk: y2.txt: "), std::string::npos) << onInput.Err;
+}
+
+// A sweep as text and CSV; metres at a NEC-2 output's own frequency, and
+// refused for a table that has none.
+TEST_F(RefinedCommandLineTest, ASweepOfSpacingsOneLineEach) {
+  YagiTable(3, "y3.txt");
+  const RunResult text = Velk({"--array", "1x2", "--spacing", "1:2:0.5wl", "--at", "10", "y3.txt"});
+  ASSERT_EQ(text.Status, 0) << text.Err;
+  const std::vector<std::string> lines = SplitLf(text.Out);
+  ASSERT_EQ(lines.size(), 9u) << text.Out;
+  EXPECT_EQ(lines[0], "sky 200 K, earth 1000 K; no receiver; integration: refined");
+  EXPECT_EQ(lines[2].rfind("y3.txt 1x2: the copy's maximum ", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[3], "spacing  gain dBi  stacking dB  side lobe dB  lobe el  lobe az   T10 K  G/T10 dB/K");
+  EXPECT_EQ(lines[4].rfind("1wl ", 0), 0u) << lines[4];
+  EXPECT_EQ(lines[6].rfind("2wl ", 0), 0u) << lines[6];
+  EXPECT_EQ(lines[7].rfind("most gain: ", 0), 0u) << lines[7];
+  EXPECT_EQ(lines[8].rfind("best G/T at 10: ", 0), 0u) << lines[8];
+
+  const RunResult csv = Velk({"--array", "1x2", "--spacing", "1:2:0.5wl", "--at", "10", "--noise-figure", "1",
+                              "--format", "csv", "y3.txt"});
+  const std::vector<std::string> rows = SplitLf(csv.Out);
+  ASSERT_EQ(rows.size(), 4u) << csv.Out;
+  EXPECT_EQ(rows[0],
+            "table,spacing,max_gain_dBi,stacking_gain_dB,side_lobe_dB,side_lobe_elevation,side_lobe_azimuth,"
+            "total_temperature_K_10,gain_over_temperature_dB_K_10,system_temperature_K_10,"
+            "system_gain_over_temperature_dB_K_10,most_gain,best_gain_over_temperature_10,"
+            "best_system_gain_over_temperature_10");
+  EXPECT_EQ(rows[1].rfind("y3.txt 1x2,1wl,", 0), 0u) << rows[1];
+
+  // The chart: total temperature and G/T at each elevation against the
+  // spacing, one line per elevation with a value per spacing.
+  const RunResult svg = Velk({"--array", "1x2", "--spacing", "1:2:0.25wl", "--at", "10,30", "--svg", "chart.svg", "y3.txt"});
+  EXPECT_EQ(svg.Status, 0) << svg.Err;
+  const std::string chart = ReadText(directory_ / "chart.svg");
+  EXPECT_NE(chart.find(">spacing (wavelengths)</text>"), std::string::npos);
+  EXPECT_NE(chart.find(">y3.txt 1x2 at 30</text>"), std::string::npos);
+  const size_t values = chart.find("data-values=\"");
+  ASSERT_NE(values, std::string::npos);
+  EXPECT_EQ(Tokens(chart.substr(values + 13, chart.find('"', values + 13) - values - 13)).size(), 5u);
+
+  // An array wider than the cells' parts resolve is said to be approximate,
+  // and refused with --strict.
+  const RunResult wide =
+      Velk({"--array", "2x1", "--spacing", "60wl", "--elevations", "10:10:1", "--strict", "y3.txt"});
+  EXPECT_EQ(wide.Status, 1);
+  EXPECT_EQ(wide.Err,
+            "velk: y3.txt 2x1 60wl: the array is wider than the integral resolves at the table's step: its values "
+            "are approximate\n");
+
+  const RunResult metres = Velk({"--array", "2x1", "--spacing", "2m", "deck.out"});
+  EXPECT_EQ(metres.Status, 0) << metres.Err;
+  const RunResult refused = Velk({"--array", "2x1", "--spacing", "2m", "y3.txt"});
+  EXPECT_EQ(refused.Status, 2);
+  EXPECT_EQ(refused.Out, "");
+  EXPECT_EQ(refused.Err, "velk: --spacing: metres need --frequency MHZ for y3.txt, which gives no frequency of its own\n");
+  const RunResult given = Velk({"--array", "2x1", "--spacing", "2m", "--frequency", "144", "--format", "json", "y3.txt"});
+  EXPECT_EQ(given.Status, 0) << given.Err;
+  EXPECT_EQ(nlohmann::json::parse(given.Out)[0]["table"], "y3.txt 2x1 2m");
 }
 
 }  // namespace

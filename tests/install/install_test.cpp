@@ -123,6 +123,8 @@ TEST(Install, BashCompletionsOfferOptionsTheirValuesAndFileNames) {
       {"velk", "velk --freq", "--frequency\n"},
       {"velk", "velk --step ", "1\n2\n3\n"},
       {"velk", "velk --frequency 14", ""},
+      {"velk", "velk --write-table ta", "table.txt\n"},
+      {"velk", "velk --spacing 1", ""},
       {"nec2table", "nec2table --st", "--step\n--strict\n"},
       {"nec2table", "nec2table --step ", "1\n2\n3\n"},
       {"nec2table", "nec2table ta", "table.txt\n"},

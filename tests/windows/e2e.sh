@@ -329,8 +329,12 @@ tr -d '\r' < "$work/3D.txt" > "$work/lf.txt"
 sed 's/^FR 0 1 0 0 144.0 0/FR 0 3 0 0 143.0 1.0/' "$source_dir/examples/yagi8.nec" > "$work/sweep.nec"
 (cd "$work" && nec2c -i "$source_dir/examples/yagi8.nec" -o yagi8.out > /dev/null && nec2c -i sweep.nec -o sweep.out > /dev/null) ||
   fail "nec2c did not run (scripts/install-deps installs it)"
+# Arrays of the table's copies: a sweep in metres at the NEC-2 output's
+# frequency, its chart, and the array's table as written.
 for case in "- < 3D.txt" "- < lf.txt" "--format csv yagi8.out" "--format json sweep.out" "--compare - < sweep.out" \
-  "--frequency 144 --format csv sweep.out" "--sky-408 20 --sun 100:30,245:42 --moon --format json sweep.out"; do
+  "--frequency 144 --format csv sweep.out" "--sky-408 20 --sun 100:30,245:42 --moon --format json sweep.out" \
+  "--array 2x2 --spacing 1.5:2.5:0.5wl,2m --at 0,30 --format json yagi8.out" \
+  "--array 2x1 --spacing 1:3:0.5wl --svg - 3D.txt" "--array 1x2 --spacing 1.7wl --write-table array.txt 3D.txt && cat array.txt"; do
   (cd "$work" && eval "'$wine' '$velk_exe' $case" > "$work/windows.out" 2> /dev/null) || true
   (cd "$work" && eval "'$velk_linux' $case" > "$work/linux.out" 2> /dev/null) || true
   if cmp -s "$work/windows.out" "$work/linux.out" && [ -s "$work/linux.out" ]; then

@@ -1,0 +1,336 @@
+// The array's factor, its integral over the sky and the earth for a sweep of
+// spacings, the search for its side lobe, and its gains on the table's grid.
+// A sweep makes the interpolated gains at the integral's points once and
+// only the factor again for each spacing.
+#include "analysis/array_pattern.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "analysis/pattern_interpolation.h"
+#include "elementary/angles.h"
+#include "elementary/decibels.h"
+#include "elementary/degree_trig.h"
+#include "elementary/worker_parts.h"
+
+namespace velk {
+
+namespace {
+
+// The series of sin x and cos x for |x| <= pi/4 in doubles, whose first
+// omitted terms (x^19 / 19!, x^18 / 18!) are below 2^-58 there: the factor
+// needs a double's accuracy, at a fraction of the extended kernels' time,
+// and plain products and sums give the same bits on every system. The
+// divisions are products by the reciprocals, many times faster.
+double SmallSine(double x) {
+  constexpr double k3 = 1.0 / 6, k5 = 1.0 / 20, k7 = 1.0 / 42, k9 = 1.0 / 72, k11 = 1.0 / 110, k13 = 1.0 / 156,
+                   k15 = 1.0 / 210, k17 = 1.0 / 272;
+  const double x2 = x * x;
+  return x * (1 - x2 * k3 * (1 - x2 * k5 * (1 - x2 * k7 * (1 - x2 * k9 * (1 - x2 * k11 *
+                                                                           (1 - x2 * k13 * (1 - x2 * k15 *
+                                                                                                (1 - x2 * k17))))))));
+}
+double SmallCosine(double x) {
+  constexpr double k2 = 1.0 / 2, k4 = 1.0 / 12, k6 = 1.0 / 30, k8 = 1.0 / 56, k10 = 1.0 / 90, k12 = 1.0 / 132,
+                   k14 = 1.0 / 182, k16 = 1.0 / 240;
+  const double x2 = x * x;
+  return 1 - x2 * k2 * (1 - x2 * k4 * (1 - x2 * k6 * (1 - x2 * k8 * (1 - x2 * k10 *
+                                                                    (1 - x2 * k12 * (1 - x2 * k14 *
+                                                                                         (1 - x2 * k16)))))));
+}
+
+// cos(2 pi u): u less its nearest integer is exact, and the quarter and
+// eighth turns reduce it exactly to 0 ... pi/4. From 2^52 on every double is
+// a whole number of turns.
+double CosineOfTurns(double u) {
+  constexpr double kTwoPiDouble = 6.28318530717958647692;
+  if (!(std::fabs(u) < 4503599627370496.0)) return std::isfinite(u) ? 1.0 : std::numeric_limits<double>::quiet_NaN();
+  const double whole = static_cast<double>(static_cast<long long>(u < 0.0 ? u - 0.5 : u + 0.5));
+  double r = std::fabs(u - whole);  // 0 ... 1/2, up to the rounding of u + 0.5
+  bool negated = false;
+  if (r > 0.25) {
+    r = std::max(0.5 - r, 0.0);  // cos(2 pi r) = -cos(2 pi (1/2 - r)), exact
+    negated = true;
+  }
+  const double c = r > 0.125 ? SmallSine((0.25 - r) * kTwoPiDouble) : SmallCosine(r * kTwoPiDouble);
+  return negated ? -c : c;
+}
+
+// The memory the points of a group of elevations may take, and what a
+// whole cell's point takes of it: its brightness, and the band's points,
+// about as many as the whole cells' at any parts, five values each.
+constexpr size_t kPointsBudget = size_t{1} << 28;
+constexpr size_t kBytesPerPoint = 6 * sizeof(double);
+
+// Beyond this many parts the whole cells' points (9 parts^2 each, and the
+// factor at each for every worker) outgrow the memory a sweep may take: an
+// array wider than half a period a part at this many (57 wavelengths of
+// extent at step 3, 172 at step 1) is integrated with fewer parts than it
+// asks for.
+constexpr int kMostParts = 6;
+
+// The search grid of the side lobe: this many points per degree at least,
+// enough for the element's own lobes at any step, and at most, which keeps
+// the grid within a few tens of megabytes.
+constexpr int kLeastSearchPoints = 1;
+constexpr int kMostSearchPoints = 10;
+
+// A grid of directions fine enough for the factor's lobes, with the
+// interpolated gain at each, made once for a sweep: rows of pattern
+// elevation -90 ... 90, columns of azimuth -180 ... 180 - 1 / K.
+class LobeSearch {
+ public:
+  LobeSearch(const GainGrid& grid, const ArrayLayout& layout, const ArraySpacing& largest) {
+    // Four points at least across the half width of the factor's main
+    // lobe, 1 / (N d) radians.
+    const double widest = std::max(layout.Across * largest.Across, layout.Up * largest.Up);
+    perDegree_ = static_cast<int>(std::clamp(std::ceil(4.0 * widest * 3.14159265358979323846 / 180.0),
+                                             static_cast<double>(kLeastSearchPoints),
+                                             static_cast<double>(kMostSearchPoints)));
+    rows_ = 180 * perDegree_ + 1;
+    columns_ = 360 * perDegree_;
+    gains_.resize(static_cast<size_t>(rows_) * columns_);
+    across_.resize(gains_.size());
+    up_.resize(rows_);
+    // The interpolation's cubic, first along each of the table's azimuths
+    // to the search's elevations, then along the search's rows.
+    const int step = grid.Step();
+    const int cells = grid.Rows() - 1;
+    std::vector<double> alongElevation(static_cast<size_t>(rows_) * grid.Columns());
+    for (int r = 0; r < rows_; ++r) {
+      const GridPlace<long double> place =
+          PlaceOnGrid(static_cast<long double>(r) / perDegree_, step, cells);
+      const std::array<long double, 4> we = CubicWeights(place.Along);
+      for (int c = 0; c < grid.Columns(); ++c) {
+        long double g = 0.0L;
+        for (int m = 0; m < 4; ++m) g += we[m] * grid.Continued(place.Cell - 1 + m, c);
+        alongElevation[static_cast<size_t>(r) * grid.Columns() + c] = static_cast<double>(g);
+      }
+    }
+    std::vector<double> azimuthSines(columns_);
+    std::vector<GridPlace<long double>> azimuthPlaces(columns_);
+    for (int c = 0; c < columns_; ++c) {
+      const long double a = -180.0L + static_cast<long double>(c) / perDegree_;
+      azimuthSines[c] = static_cast<double>(Sine(a * (kPi / 180.0L)));
+      azimuthPlaces[c] = PlaceOnGrid(a < 0.0L ? a + 360.0L : a, step, grid.Columns());
+    }
+    for (int r = 0; r < rows_; ++r) {
+      const long double e = -90.0L + static_cast<long double>(r) / perDegree_;
+      const long double radians = e * (kPi / 180.0L);
+      const double cosE = r == 0 || r == rows_ - 1 ? 0.0 : static_cast<double>(Cosine(radians));
+      up_[r] = static_cast<double>(Sine(radians));
+      const double* along = &alongElevation[static_cast<size_t>(r) * grid.Columns()];
+      for (int c = 0; c < columns_; ++c) {
+        const std::array<long double, 4> wa = CubicWeights(azimuthPlaces[c].Along);
+        long double g = 0.0L;
+        for (int n = 0; n < 4; ++n) {
+          const int column = (azimuthPlaces[c].Cell - 1 + n + grid.Columns()) % grid.Columns();
+          g += wa[n] * along[column];
+        }
+        gains_[static_cast<size_t>(r) * columns_ + c] = static_cast<double>(g);
+        across_[static_cast<size_t>(r) * columns_ + c] = cosE * azimuthSines[c];
+      }
+    }
+  }
+
+  SideLobe Find(const ArrayLayout& layout, const ArraySpacing& spacing) const {
+    std::vector<double> value(gains_.size());
+    for (int r = 0; r < rows_; ++r) {
+      const double up = ArrayFactor::Row(layout.Up, spacing.Up, up_[r]);
+      for (int c = 0; c < columns_; ++c) {
+        const size_t i = static_cast<size_t>(r) * columns_ + c;
+        value[i] = gains_[i] * up * ArrayFactor::Row(layout.Across, spacing.Across, across_[i]);
+      }
+    }
+    // The main lobe: every point reached from the boresight without rising.
+    std::vector<uint8_t> main(value.size(), 0);
+    const size_t boresight = static_cast<size_t>(90 * perDegree_) * columns_ + 180 * perDegree_;
+    std::vector<size_t> pending = {boresight};
+    main[boresight] = 1;
+    while (!pending.empty()) {
+      const size_t i = pending.back();
+      pending.pop_back();
+      ForNeighbours(i, [&](size_t n) {
+        if (!main[n] && value[n] <= value[i]) {
+          main[n] = 1;
+          pending.push_back(n);
+        }
+      });
+    }
+    SideLobe lobe;
+    double strongest = 0.0;
+    size_t where = 0;
+    for (size_t i = 0; i < value.size(); ++i) {
+      if (main[i] || !(value[i] > strongest)) continue;
+      bool peak = true;
+      ForNeighbours(i, [&](size_t n) { peak = peak && value[n] <= value[i]; });
+      if (!peak) continue;
+      strongest = value[i];
+      where = i;
+    }
+    if (strongest > 0.0) {
+      lobe.Found = true;
+      lobe.Decibels = ToDecibels(static_cast<long double>(strongest) / value[boresight]);
+      const int r = static_cast<int>(where / columns_);
+      const int c = static_cast<int>(where % columns_);
+      lobe.Elevation = -90.0 + static_cast<double>(r) / perDegree_;
+      lobe.Azimuth = c == 0 ? 180.0 : -180.0 + static_cast<double>(c) / perDegree_;
+    }
+    return lobe;
+  }
+
+ private:
+  // The eight neighbours, around in azimuth, none beyond the poles.
+  template <typename Visit>
+  void ForNeighbours(size_t i, const Visit& visit) const {
+    const int r = static_cast<int>(i / columns_);
+    const int c = static_cast<int>(i % columns_);
+    for (int dr = -1; dr <= 1; ++dr) {
+      const int nr = r + dr;
+      if (nr < 0 || nr >= rows_) continue;
+      for (int dc = -1; dc <= 1; ++dc) {
+        if (dr == 0 && dc == 0) continue;
+        const int nc = (c + dc + columns_) % columns_;
+        visit(static_cast<size_t>(nr) * columns_ + nc);
+      }
+    }
+  }
+
+  int perDegree_ = 0;
+  int rows_ = 0;
+  int columns_ = 0;
+  std::vector<double> gains_;   // [row][column]: the interpolated G
+  std::vector<double> across_;  // [row][column]: y = cos e sin a
+  std::vector<double> up_;      // [row]: z = sin e
+};
+
+}  // namespace
+
+double ArrayFactor::Row(int copies, double spacing, double s) {
+  if (copies <= 1) return 1.0;
+  const double c = CosineOfTurns(spacing * s);
+  // cos(p x) = 2 c cos((p - 1) x) - cos((p - 2) x).
+  double previous = 1.0;
+  double current = c;
+  double sum = copies;
+  for (int p = 1; p < copies; ++p) {
+    sum += 2.0 * (copies - p) * current;
+    const double next = 2.0 * c * current - previous;
+    previous = current;
+    current = next;
+  }
+  return std::max(sum, 0.0);
+}
+
+double ArrayFactor::At(double, double y, double z) const {
+  return Row(layout_.Across, spacing_.Across, y) * Row(layout_.Up, spacing_.Up, z);
+}
+
+namespace {
+
+// Half a period of the fastest term a part.
+double PartsAskedFor(const ArrayLayout& layout, const ArraySpacing& largest, int step) {
+  const double periods = (layout.Across - 1) * largest.Across + (layout.Up - 1) * largest.Up;
+  const double cell = step * 3.14159265358979323846 / 180.0;
+  return std::ceil(2.0 * periods * cell);
+}
+
+}  // namespace
+
+int ArrayParts(const ArrayLayout& layout, const ArraySpacing& largest, int step) {
+  // Clamped before it is made an integer, which a vast spacing overflows.
+  return static_cast<int>(std::clamp(PartsAskedFor(layout, largest, step), 1.0, static_cast<double>(kMostParts)));
+}
+
+bool ArrayResolved(const ArrayLayout& layout, const ArraySpacing& largest, int step) {
+  return PartsAskedFor(layout, largest, step) <= kMostParts;
+}
+
+std::vector<ArrayIntegral> IntegrateArray(const GainGrid& grid, std::span<const double> elevations,
+                                          const ElevationBrightness& brightness, const ArrayLayout& layout,
+                                          std::span<const ArraySpacing> spacings, unsigned workers) {
+  std::vector<ArrayIntegral> integrals(spacings.size());
+  if (!grid.Coarsenable()) {
+    constexpr long double kNotANumber = std::numeric_limits<long double>::quiet_NaN();
+    for (ArrayIntegral& integral : integrals) {
+      integral.Integral = IntegrateBrightness(grid, elevations, brightness);
+      integral.FactoredMaximum = kNotANumber;
+    }
+    return integrals;
+  }
+  ArraySpacing largest;
+  for (const ArraySpacing& spacing : spacings) {
+    largest.Across = std::max(largest.Across, spacing.Across);
+    largest.Up = std::max(largest.Up, spacing.Up);
+  }
+  const GainGrid coarseGrid = grid.Coarsened();
+  const RefinedPattern fine(grid, RefinedPattern::Use::Brightness, ArrayParts(layout, largest, grid.Step()));
+  const RefinedPattern coarse(coarseGrid, RefinedPattern::Use::Brightness,
+                              ArrayParts(layout, largest, coarseGrid.Step()));
+  const LobeSearch search(grid, layout, largest);
+  const long double boresight = grid.At(grid.Rows() / 2, 0);
+  const int count = static_cast<int>(spacings.size());
+  const int parts = static_cast<int>(std::clamp<unsigned>(workers, 1u, static_cast<unsigned>(std::max(count, 1))));
+  // The points of both patterns at a group of elevations at a time, as many
+  // as fit the budget, spread over the workers too (they are as much work
+  // as a few spacings); then every spacing at them.
+  const size_t perElevation = (fine.PointCount() + coarse.PointCount()) * kBytesPerPoint;
+  const size_t group = std::max<size_t>(1, kPointsBudget / std::max<size_t>(perElevation, 1));
+  for (size_t first = 0; first < elevations.size() || first == 0; first += group) {
+    const std::span<const double> some = elevations.subspan(first, std::min(group, elevations.size() - first));
+    const int rows = static_cast<int>(some.size());
+    std::vector<ElevationPoints> finePoints(rows);
+    std::vector<ElevationPoints> coarsePoints(rows);
+    const int pointParts =
+        static_cast<int>(std::clamp<unsigned>(workers, 1u, static_cast<unsigned>(std::max(2 * rows, 1))));
+    RunPartsOnWorkers(pointParts, [&](int part) {
+      for (int i = part; i < 2 * rows; i += pointParts) {
+        const double t = some[i / 2];
+        if (!(t >= 0.0 && t <= 90.0)) continue;
+        if (i % 2 == 0)
+          finePoints[i / 2] = fine.PointsAt(t, brightness);
+        else
+          coarsePoints[i / 2] = coarse.PointsAt(t, brightness);
+      }
+    });
+    RunPartsOnWorkers(parts, [&](int part) {
+      for (int i = part; i < count; i += parts) {
+        const ArrayFactor factor(layout, spacings[i]);
+        const RefinedIntegral integral = FactoredIntegral(fine, coarse, some, finePoints, coarsePoints, factor);
+        RefinedIntegral& whole = integrals[i].Integral;
+        if (first == 0) {
+          whole.AverageGain = integral.AverageGain;
+          whole.AverageGainError = integral.AverageGainError;
+          integrals[i].FactoredMaximum = boresight * factor.At(1.0, 0.0, 0.0);
+          integrals[i].Lobe = search.Find(layout, spacings[i]);
+        }
+        whole.Rows.insert(whole.Rows.end(), integral.Rows.begin(), integral.Rows.end());
+      }
+    });
+    if (elevations.empty()) break;
+  }
+  return integrals;
+}
+
+GainGrid ArrayGains(const GainGrid& grid, const ArrayLayout& layout, const ArraySpacing& spacing, long double scale) {
+  GainGrid gains = grid;
+  const ArrayFactor factor(layout, spacing);
+  const DegreeTrig& trig = DegreeTrig::Get();
+  const int step = grid.Step();
+  for (int r = 0; r < grid.Rows(); ++r) {
+    const int e = -90 + r * step;
+    const double cosE = static_cast<double>(trig.Cosine(e));
+    const double sinE = static_cast<double>(trig.Sine(e));
+    for (int c = 0; c < grid.Columns(); ++c) {
+      const int a = c * step;
+      const double x = cosE * static_cast<double>(trig.Cosine(a));
+      const double y = cosE * static_cast<double>(trig.Sine(a));
+      gains.At(r, c) = scale * grid.At(r, c) * factor.At(x, y, sinE);
+    }
+  }
+  return gains;
+}
+
+}  // namespace velk

@@ -1,0 +1,105 @@
+// An array of copies of a synthetic step-2 table (bench/synthetic_table.h):
+// a sweep of 100 spacings of a 2 x 2 array with G/T at four elevations,
+// against one refined Compute of the table itself at the same elevations
+// under the same sky, both from the file, both on every processor.
+// Medians of three on a shared machine of 15 processors (load about 2):
+//   uniform sky:  one Compute 3.5 ms; the array, one spacing 37 ms, 100
+//                 spacings 158 ms (45 x the Compute: the table's own uniform
+//                 integral splits column sums at the horizon, which a factor
+//                 of every point cannot);
+//   atmosphere:   one Compute 82 ms; the array, 100 spacings 270 ms (3.3 x).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "analysis/compute_table.h"
+#include "bench/synthetic_table.h"
+
+namespace {
+
+class NoProgress final : public velk::ReadingProgress {
+ public:
+  void SliceStarted(int16_t) override {}
+  void StepFound(int16_t) override {}
+};
+
+std::string TablePath() {
+  static const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("velk-array-bench-" + std::to_string(::getpid()));
+  const std::filesystem::path path = folder / "step2.txt";
+  if (!std::filesystem::exists(path)) {
+    std::filesystem::create_directories(folder);
+    const std::string text = velk::bench::SyntheticTable(2);
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+  }
+  return path.string();
+}
+
+velk::ComputeRequest Request() {
+  velk::ComputeRequest request;
+  request.Method = velk::Integration::Refined;
+  request.Elevations = {0.0, 10.0, 30.0, 60.0};
+  return request;
+}
+
+unsigned Processors() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+void BM_RefinedCompute(benchmark::State& state) {
+  const velk::Sky sky(velk::UniformSky{});
+  NoProgress progress;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        velk::ComputeTableFile(TablePath(), sky, Request(), progress, velk::LineEnds::kAny, Processors()));
+}
+BENCHMARK(BM_RefinedCompute)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same under an atmosphere, whose refined integral takes the
+// brightness at every point.
+velk::Sky AtmosphereSky() { return velk::Sky(std::get<velk::Atmosphere>(velk::Atmosphere::Make(8.0L, 290.0L))); }
+
+void BM_RefinedComputeAtmosphere(benchmark::State& state) {
+  const velk::Sky sky = AtmosphereSky();
+  NoProgress progress;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        velk::ComputeTableFile(TablePath(), sky, Request(), progress, velk::LineEnds::kAny, Processors()));
+}
+BENCHMARK(BM_RefinedComputeAtmosphere)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Arguments: the spacings of the sweep.
+void BM_ArraySweep(benchmark::State& state) {
+  const velk::Sky sky(velk::UniformSky{});
+  velk::ArrayRequest array;
+  array.Layout = {2, 2};
+  const int count = static_cast<int>(state.range(0));
+  for (int i = 0; i < count; ++i) array.Spacings.push_back({0.5 + 2.5 * i / count, 0.7 + 2.5 * i / count});
+  NoProgress progress;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        velk::ComputeArrayFile(TablePath(), sky, Request(), array, progress, velk::LineEnds::kAny, Processors()));
+}
+BENCHMARK(BM_ArraySweep)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ArraySweepAtmosphere(benchmark::State& state) {
+  const velk::Sky sky = AtmosphereSky();
+  velk::ArrayRequest array;
+  array.Layout = {2, 2};
+  const int count = static_cast<int>(state.range(0));
+  for (int i = 0; i < count; ++i) array.Spacings.push_back({0.5 + 2.5 * i / count, 0.7 + 2.5 * i / count});
+  NoProgress progress;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        velk::ComputeArrayFile(TablePath(), sky, Request(), array, progress, velk::LineEnds::kAny, Processors()));
+}
+BENCHMARK(BM_ArraySweepAtmosphere)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
