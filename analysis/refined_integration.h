@@ -103,7 +103,11 @@ class RefinedPattern {
 
  private:
   void MakeCellPoints();
-  WeightedIntegral NearCell(int column, int cell, double sinT, double cosT, const ElevationBrightness& brightness,
+  // For any brightness, and for a table of one with its look-ups inline.
+  template <typename Brightness>
+  WeightedIntegral Integrate(long double elevation, const Brightness& brightness) const;
+  template <typename Brightness>
+  WeightedIntegral NearCell(int column, int cell, double sinT, double cosT, const Brightness& brightness,
                             bool above) const;
 
   GainGrid grid_;

@@ -302,6 +302,35 @@ TEST(RefinedIntegration, BrightnessesOfTheWorldElevationMatchTheirIntegral) {
   }
 }
 
+// The integral against a table of the brightness (IntegrateBrightness)
+// against the same quadrature asking the brightness itself at every point:
+// a few parts in 1e13 of the value and in 1e8 of the estimate (bounded
+// here at 1e-11 and 1e-6).
+TEST(RefinedIntegration, ATableOfTheBrightnessMovesTheIntegralFarWithinItsEstimate) {
+  static const SkyProfile stepped = Profile("-90 300\n-30 250\n-30 200\n0 150\n0 20\n10 15\n10 12\n45 9\n90 8\n");
+  static const Atmosphere clear = std::get<Atmosphere>(Atmosphere::Make(8.0L, 290.0L));
+  const ProfileBrightness steppedModel(stepped);
+  const AtmosphereBrightness clearModel(clear);
+  const std::vector<double> elevations = {0.0, 0.5, 2.0, 12.5, 60.0, 89.5, 90.0};
+  for (const ElevationBrightness* model : {static_cast<const ElevationBrightness*>(&steppedModel),
+                                           static_cast<const ElevationBrightness*>(&clearModel)}) {
+    for (const Pattern beam : {NarrowBeam, CosineBeam}) {
+      for (const int step : {2, 3}) {
+        const GainGrid grid = Sampled(beam, step);
+        const RefinedPattern fine(grid, RefinedPattern::Use::Brightness);
+        const RefinedIntegral integral = IntegrateBrightness(grid, elevations, *model);
+        for (const RefinedRow& row : integral.Rows) {
+          const WeightedIntegral sums = fine.BrightnessIntegral(row.Elevation, *model);
+          const long double plain = sums.Weighted / sums.Gain;
+          const long double moved = std::fabs(row.PatternTemperature - plain);
+          EXPECT_LE(moved, 1e-11L * plain) << Where(step, row.Elevation);
+          EXPECT_LE(moved, 1e-6L * row.Error) << Where(step, row.Elevation);
+        }
+      }
+    }
+  }
+}
+
 // Through the samples, periodic in azimuth and over the poles, and close to
 // the sampled function between them: for the dipole on a grid of 3 degrees,
 // within a few parts in 1e6 of its peak.
