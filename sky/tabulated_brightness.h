@@ -21,10 +21,11 @@ namespace velk {
 // brightness itself is asked. On the horizon, and beyond it, each side gives
 // its own limit exactly, and at the poles the brightness itself answers.
 //
-// Against an atmosphere of 8 K at the zenith the refined integral of a
-// step-1 table takes 0.2 s where it took 1.3 s asking the atmosphere at
-// every point, against the example's profile 0.2 s where it took 1.8 s
-// (whole process); the integral moves by less than 1e-11 of its value.
+// A whole `velk --integration refined` of a step-1 table takes 0.41 times
+// as long against an atmosphere of 8 K at the zenith as it did asking the
+// atmosphere at every point (0.53 s against 1.32 s), 0.27 times against the
+// example's profile (0.76 s against 2.96 s; medians of 7 alternating runs);
+// the integral moves by a few parts in 1e13 of its value.
 class TabulatedBrightness final : public ElevationBrightness {
  public:
   static constexpr int kIntervals = 4096;
