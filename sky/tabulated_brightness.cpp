@@ -1,8 +1,8 @@
-// The table of cubics of a brightness of the world elevation, and its look-up.
+// The making of the table of cubics of a brightness of the world elevation,
+// each interval checked against the brightness itself.
 #include "sky/tabulated_brightness.h"
 
 #include <cmath>
-#include <algorithm>
 #include <functional>
 
 namespace velk {
