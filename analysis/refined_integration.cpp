@@ -18,6 +18,7 @@
 #include "elementary/degree_trig.h"
 #include "elementary/double_arc_tangent.h"
 #include "elementary/elementary.h"
+#include "elementary/worker_parts.h"
 #include "sky/tabulated_brightness.h"
 
 namespace velk {
@@ -767,7 +768,8 @@ RefinedIntegral IntegrateUniform(const GainGrid& grid, std::span<const double> e
 }
 
 RefinedIntegral IntegrateBrightness(const GainGrid& grid, std::span<const double> elevations,
-                                    const ElevationBrightness& brightness, const GainFactor* factor) {
+                                    const ElevationBrightness& brightness, const GainFactor* factor,
+                                    unsigned workers) {
   if (!grid.Coarsenable()) return NotANumber(elevations);
   const RefinedPattern fine(grid, RefinedPattern::Use::Brightness, factor);
   const RefinedPattern coarse(grid.Coarsened(), RefinedPattern::Use::Brightness, factor);
@@ -778,17 +780,29 @@ RefinedIntegral IntegrateBrightness(const GainGrid& grid, std::span<const double
   RefinedIntegral integral;
   integral.AverageGain = fine.GainIntegral() / kFourPi;
   integral.AverageGainError = Estimate(fine.GainIntegral(), coarse.GainIntegral()) / kFourPi;
-  for (const double t : elevations) {
+  integral.Rows.resize(elevations.size());
+  const auto row = [&](size_t i) {
+    const double t = elevations[i];
     if (!(t >= 0.0 && t <= 90.0)) {
-      integral.Rows.push_back({t, kNotANumber, kNotANumber});
-      continue;
+      integral.Rows[i] = {t, kNotANumber, kNotANumber};
+      return;
     }
     const WeightedIntegral fineSums = fine.BrightnessIntegral(t, tabulated);
     const WeightedIntegral coarseSums = coarse.BrightnessIntegral(t, tabulated);
     const long double value = fineSums.Weighted / fineSums.Gain;
     const long double rough = coarseSums.Weighted / coarseSums.Gain;
-    integral.Rows.push_back({t, value, Estimate(value, rough, kBrightnessFloor)});
-  }
+    integral.Rows[i] = {t, value, Estimate(value, rough, kBrightnessFloor)};
+  };
+  // Each worker takes every count-th elevation, so that the dearer ones
+  // near the zenith are shared. A whole `velk --integration refined` of a
+  // step-1 table on a shared machine of 15 processors: 0.26 x the time on
+  // one thread against an atmosphere (0.20 s against 0.76 s), 0.23 x
+  // against the example's profile (0.20 s against 0.87 s; medians of 9
+  // alternating runs).
+  const size_t count = std::min<size_t>(std::max(workers, 1u), elevations.size());
+  RunPartsOnWorkers(static_cast<int>(count), [&](int worker) {
+    for (size_t i = static_cast<size_t>(worker); i < elevations.size(); i += count) row(i);
+  });
   return integral;
 }
 

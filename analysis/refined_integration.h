@@ -144,8 +144,11 @@ RefinedIntegral IntegrateUniform(const GainGrid& grid, std::span<const double> e
                                  long double earth);
 
 // The same against a brightness of the world elevation, the gain times the
-// factor if there is one.
+// factor if there is one; the elevations shared among that many threads
+// (each row the same bits for any count), which then call the brightness
+// and the factor side by side.
 RefinedIntegral IntegrateBrightness(const GainGrid& grid, std::span<const double> elevations,
-                                    const ElevationBrightness& brightness, const GainFactor* factor = nullptr);
+                                    const ElevationBrightness& brightness, const GainFactor* factor = nullptr,
+                                    unsigned workers = 1);
 
 }  // namespace velk

@@ -16,16 +16,18 @@ namespace velk {
 // thirds. A cubic is kept only where it agrees with the brightness itself to
 // kTolerance of the value at the eighth, the middle and the seventh eighth
 // of its interval (the extremes of the interpolation's error on a smooth
-// brightness); elsewhere (a profile's step or corner inside the interval, an
-// atmosphere's last steep degrees, the arc sine's end at either pole) the
-// brightness itself is asked. On the horizon, and beyond it, each side gives
-// its own limit exactly, and at the poles the brightness itself answers.
+// brightness); elsewhere (a profile's step or corner inside the interval,
+// an atmosphere too steep beside the horizon, the arc sine's end at either
+// pole) the brightness itself is asked. On the horizon, and beyond it, each
+// side gives its own limit exactly, and at the poles the brightness itself
+// answers.
 //
-// A whole `velk --integration refined` of a step-1 table takes 0.41 times
-// as long against an atmosphere of 8 K at the zenith as it did asking the
-// atmosphere at every point (0.53 s against 1.32 s), 0.27 times against the
-// example's profile (0.76 s against 2.96 s; medians of 7 alternating runs);
-// the integral moves by a few parts in 1e13 of its value.
+// A whole `velk --integration refined` of a step-1 table, its elevations on
+// one thread, takes 0.41 times as long against an atmosphere of 8 K at the
+// zenith as it did asking the atmosphere at every point (0.53 s against
+// 1.32 s), 0.27 times against the example's profile (0.76 s against 2.96 s;
+// medians of 7 alternating runs); the integral moves by a few parts in 1e13
+// of its value.
 class TabulatedBrightness final : public ElevationBrightness {
  public:
   static constexpr int kIntervals = 4096;

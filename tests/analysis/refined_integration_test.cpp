@@ -22,6 +22,7 @@
 #include "analysis/pattern_interpolation.h"
 #include "elementary/decibels.h"
 #include "tests/support/far_field_table.h"
+#include "tests/support/same_bits.h"
 #include "tests/support/scratch_folder.h"
 #include "token_file/token_file.h"
 
@@ -329,6 +330,31 @@ TEST(RefinedIntegration, ATableOfTheBrightnessMovesTheIntegralFarWithinItsEstima
       }
     }
   }
+}
+
+// The elevations shared among any count of workers give every row's bits
+// as one thread gives them, NaN rows included.
+TEST(RefinedIntegration, AnyCountOfWorkersGivesTheRowsOfOneThread) {
+  static const Atmosphere clear = std::get<Atmosphere>(Atmosphere::Make(8.0L, 290.0L));
+  const AtmosphereBrightness clearModel(clear);
+  const GainGrid grid = Sampled(NarrowBeam, 3);
+  std::vector<double> elevations;
+  for (int t = 0; t <= 90; t += 5) elevations.push_back(t);
+  elevations.push_back(-1.0);
+  elevations.push_back(12.5);
+  const RefinedIntegral one = IntegrateBrightness(grid, elevations, clearModel);
+  for (const unsigned workers : {0u, 2u, 7u, 19u, 21u, 40u}) {
+    const RefinedIntegral shared = IntegrateBrightness(grid, elevations, clearModel, nullptr, workers);
+    EXPECT_TRUE(SameBits(shared.AverageGain, one.AverageGain)) << workers;
+    EXPECT_TRUE(SameBits(shared.AverageGainError, one.AverageGainError)) << workers;
+    ASSERT_EQ(shared.Rows.size(), elevations.size());
+    for (size_t i = 0; i < elevations.size(); ++i) {
+      EXPECT_EQ(shared.Rows[i].Elevation, elevations[i]);
+      EXPECT_TRUE(SameBits(shared.Rows[i].PatternTemperature, one.Rows[i].PatternTemperature)) << workers << ", " << i;
+      EXPECT_TRUE(SameBits(shared.Rows[i].Error, one.Rows[i].Error)) << workers << ", " << i;
+    }
+  }
+  EXPECT_TRUE(std::isnan(one.Rows[19].PatternTemperature));
 }
 
 // Through the samples, periodic in azimuth and over the poles, and close to
