@@ -86,16 +86,17 @@ struct IntegrateForSky {
 struct RefineForSky {
   const GainGrid& Grid;
   const std::vector<double>& Elevations;
+  unsigned Workers;
 
   RefinedIntegral operator()(const UniformSky& uniform) const {
     return IntegrateUniform(Grid, Elevations, uniform.SkyTemperature, uniform.EarthTemperature);
   }
   RefinedIntegral operator()(const GalacticUniformSky& galactic) const { return (*this)(galactic.Uniform); }
   RefinedIntegral operator()(const ProfileSky& profile) const {
-    return IntegrateBrightness(Grid, Elevations, ProfileBrightness(profile.Profile));
+    return IntegrateBrightness(Grid, Elevations, ProfileBrightness(profile.Profile), nullptr, Workers);
   }
   RefinedIntegral operator()(const Atmosphere& atmosphere) const {
-    return IntegrateBrightness(Grid, Elevations, AtmosphereBrightness(atmosphere));
+    return IntegrateBrightness(Grid, Elevations, AtmosphereBrightness(atmosphere), nullptr, Workers);
   }
 };
 
@@ -143,7 +144,7 @@ struct BrightnessOfSky {
 };
 
 TableResultsOutcome RefinedTable(TokenFile& file, const std::optional<long double>& header, const Sky& sky,
-                                 const ComputeRequest& request, ReadingProgress& progress) {
+                                 const ComputeRequest& request, ReadingProgress& progress, unsigned workers) {
   PatternSums sums;
   ResetSums(sums);
   GainGridCollector collector;
@@ -153,7 +154,7 @@ TableResultsOutcome RefinedTable(TokenFile& file, const std::optional<long doubl
   // boresight's own gain.
   if (!(sums.MaxGain == sums.BoresightGain)) return TableError{TableError::Kind::Boresight};
   const std::vector<double> elevations = request.Elevations.empty() ? ScreenElevations() : request.Elevations;
-  const RefinedIntegral integral = std::visit(RefineForSky{collector.Grid(), elevations}, sky.Model());
+  const RefinedIntegral integral = std::visit(RefineForSky{collector.Grid(), elevations, workers}, sky.Model());
 
   TableResults table{};
   table.Method = Integration::Refined;
@@ -305,7 +306,7 @@ TableResultsOutcome ComputeTableFile(std::string_view fileName, const Sky& sky, 
   TokenFile file;
   if (OpenStatus status = file.Open(fileName, lineEnds); !status) return CannotOpen(std::move(status));
   const DefaultFloatingPointEnvironment environment;
-  TableResultsOutcome outcome = RefinedTable(file, header, sky, request, progress);
+  TableResultsOutcome outcome = RefinedTable(file, header, sky, request, progress, workers);
   file.Close();
   return outcome;
 }
@@ -323,7 +324,7 @@ TableResultsOutcome ComputeTableText(std::string text, const Sky& sky, const Com
   TokenFile file;
   file.OpenText(std::move(text), lineEnds);
   const DefaultFloatingPointEnvironment environment;
-  TableResultsOutcome outcome = RefinedTable(file, header, sky, request, progress);
+  TableResultsOutcome outcome = RefinedTable(file, header, sky, request, progress, workers);
   file.Close();
   return outcome;
 }

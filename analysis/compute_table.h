@@ -39,7 +39,8 @@ using TableResultsOutcome = std::variant<TableResults, TableError>;
 // the request's efficiency; the refined integral reads the table's gains
 // onto their grid and integrates them against the sky at every elevation
 // asked (an elevation outside 0 ... 90 gives a row of NaN). Line ends and
-// workers as for the Compute above; the refined integral keeps to one thread.
+// workers as for the Compute above; the refined integral against a profile
+// or an atmosphere shares its elevations among the workers.
 TableResultsOutcome ComputeTableFile(std::string_view fileName, const Sky& sky, const ComputeRequest& request,
                                      ReadingProgress& progress, LineEnds lineEnds = LineEnds::kCarriageReturn,
                                      unsigned workers = 1);

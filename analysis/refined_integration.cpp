@@ -18,6 +18,8 @@
 #include "elementary/degree_trig.h"
 #include "elementary/double_arc_tangent.h"
 #include "elementary/elementary.h"
+#include "elementary/worker_parts.h"
+#include "sky/tabulated_brightness.h"
 
 namespace velk {
 
@@ -496,14 +498,18 @@ ElevationPoints RefinedPattern::PointsAt(long double elevation, const ElevationB
   return points;
 }
 
-WeightedIntegral RefinedPattern::BrightnessIntegral(long double elevation, const ElevationBrightness& brightness) const {
+WeightedIntegral RefinedPattern::BrightnessIntegral(long double elevation,
+                                                    const ElevationBrightness& brightness) const {
+  // A table's look-ups inline take 0.6 of the time of its virtual calls.
+  if (const auto* tabulated = dynamic_cast<const TabulatedBrightness*>(&brightness)) {
+    return Integrate<false>(elevation, *tabulated, nullptr);
+  }
   return Integrate<false>(elevation, brightness, nullptr);
 }
 
-template <bool kRecord>
-WeightedIntegral RefinedPattern::NearCell(int column, int cell, double sinT, double cosT,
-                                          const ElevationBrightness& brightness, bool above,
-                                          ElevationPoints* points) const {
+template <bool kRecord, typename Brightness>
+WeightedIntegral RefinedPattern::NearCell(int column, int cell, double sinT, double cosT, const Brightness& brightness,
+                                          bool above, ElevationPoints* points) const {
   const int step = grid_.Step();
   const int rows = grid_.Rows();
   const int columns = grid_.Columns();
@@ -562,8 +568,8 @@ WeightedIntegral RefinedPattern::NearCell(int column, int cell, double sinT, dou
   return {weighted * area, gain * area};
 }
 
-template <bool kRecord>
-WeightedIntegral RefinedPattern::Integrate(long double elevation, const ElevationBrightness& brightness,
+template <bool kRecord, typename Brightness>
+WeightedIntegral RefinedPattern::Integrate(long double elevation, const Brightness& brightness,
                                            ElevationPoints* points) const {
   assert(!pointWeights_.empty());
   const SineCosine tilt = TiltOf(elevation);
@@ -886,11 +892,12 @@ RefinedIntegral IntegrateUniform(const GainGrid& grid, std::span<const double> e
 }
 
 RefinedIntegral IntegrateBrightness(const GainGrid& grid, std::span<const double> elevations,
-                                    const ElevationBrightness& brightness, const GainFactor* factor) {
+                                    const ElevationBrightness& brightness, const GainFactor* factor,
+                                    unsigned workers) {
   if (!grid.Coarsenable()) return NotANumber(elevations);
   const RefinedPattern fine(grid, RefinedPattern::Use::Brightness);
   const RefinedPattern coarse(grid.Coarsened(), RefinedPattern::Use::Brightness);
-  if (factor == nullptr) return IntegrateBrightness(fine, coarse, elevations, brightness);
+  if (factor == nullptr) return IntegrateBrightness(fine, coarse, elevations, brightness, workers);
   std::vector<ElevationPoints> finePoints;
   std::vector<ElevationPoints> coarsePoints;
   for (const double t : elevations) {
@@ -926,21 +933,38 @@ RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPatter
 }
 
 RefinedIntegral IntegrateBrightness(const RefinedPattern& fine, const RefinedPattern& coarse,
-                                    std::span<const double> elevations, const ElevationBrightness& brightness) {
+                                    std::span<const double> elevations, const ElevationBrightness& brightness,
+                                    unsigned workers) {
+  // The brightness at every point of both grids from a table of it: far
+  // within the estimates (the table agrees with it to 1e-11), in a sixth of
+  // the time an atmosphere or a profile takes asked at every point.
+  const TabulatedBrightness tabulated(brightness);
   RefinedIntegral integral;
   integral.AverageGain = fine.GainIntegral() / kFourPi;
   integral.AverageGainError = Estimate(fine.GainIntegral(), coarse.GainIntegral()) / kFourPi;
-  for (const double t : elevations) {
+  integral.Rows.resize(elevations.size());
+  const auto row = [&](size_t i) {
+    const double t = elevations[i];
     if (!(t >= 0.0 && t <= 90.0)) {
-      integral.Rows.push_back({t, kNotANumber, kNotANumber});
-      continue;
+      integral.Rows[i] = {t, kNotANumber, kNotANumber};
+      return;
     }
-    const WeightedIntegral fineSums = fine.BrightnessIntegral(t, brightness);
-    const WeightedIntegral coarseSums = coarse.BrightnessIntegral(t, brightness);
+    const WeightedIntegral fineSums = fine.BrightnessIntegral(t, tabulated);
+    const WeightedIntegral coarseSums = coarse.BrightnessIntegral(t, tabulated);
     const long double value = fineSums.Weighted / fineSums.Gain;
     const long double rough = coarseSums.Weighted / coarseSums.Gain;
-    integral.Rows.push_back({t, value, Estimate(value, rough, kBrightnessFloor)});
-  }
+    integral.Rows[i] = {t, value, Estimate(value, rough, kBrightnessFloor)};
+  };
+  // Each worker takes every count-th elevation, so that the dearer ones
+  // near the zenith are shared. A whole `velk --integration refined` of a
+  // step-1 table on a shared machine of 15 processors: 0.26 x the time on
+  // one thread against an atmosphere (0.20 s against 0.76 s), 0.23 x
+  // against the example's profile (0.20 s against 0.87 s; medians of 9
+  // alternating runs).
+  const size_t count = std::min<size_t>(std::max(workers, 1u), elevations.size());
+  RunPartsOnWorkers(static_cast<int>(count), [&](int worker) {
+    for (size_t i = static_cast<size_t>(worker); i < elevations.size(); i += count) row(i);
+  });
   return integral;
 }
 

@@ -132,12 +132,13 @@ class RefinedPattern {
 
  private:
   void MakeCellPoints();
-  template <bool kRecord>
-  WeightedIntegral Integrate(long double elevation, const ElevationBrightness& brightness,
-                             ElevationPoints* points) const;
-  template <bool kRecord>
-  WeightedIntegral NearCell(int column, int cell, double sinT, double cosT, const ElevationBrightness& brightness,
-                            bool above, ElevationPoints* points) const;
+  // For any brightness, and for a table of one with its look-ups inline;
+  // recording the points a sweep of factors keeps, or integrating.
+  template <bool kRecord, typename Brightness>
+  WeightedIntegral Integrate(long double elevation, const Brightness& brightness, ElevationPoints* points) const;
+  template <bool kRecord, typename Brightness>
+  WeightedIntegral NearCell(int column, int cell, double sinT, double cosT, const Brightness& brightness, bool above,
+                            ElevationPoints* points) const;
 
   GainGrid grid_;
   int parts_;
@@ -175,13 +176,17 @@ RefinedIntegral IntegrateUniform(const GainGrid& grid, std::span<const double> e
                                  long double earth);
 
 // The same against a brightness of the world elevation, the gain times the
-// factor if there is one.
+// factor if there is one; the elevations shared among that many threads
+// (each row the same bits for any count), which then call the brightness
+// and the factor side by side.
 RefinedIntegral IntegrateBrightness(const GainGrid& grid, std::span<const double> elevations,
-                                    const ElevationBrightness& brightness, const GainFactor* factor = nullptr);
+                                    const ElevationBrightness& brightness, const GainFactor* factor = nullptr,
+                                    unsigned workers = 1);
 // The same from the patterns of the grid and of its coarsened grid, made
 // for Use::Brightness.
 RefinedIntegral IntegrateBrightness(const RefinedPattern& fine, const RefinedPattern& coarse,
-                                    std::span<const double> elevations, const ElevationBrightness& brightness);
+                                    std::span<const double> elevations, const ElevationBrightness& brightness,
+                                    unsigned workers = 1);
 // The same times a factor, from the points of both patterns at every
 // elevation (none for an elevation outside 0 ... 90), which a sweep of
 // factors makes once.

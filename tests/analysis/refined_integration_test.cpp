@@ -22,6 +22,7 @@
 #include "analysis/pattern_interpolation.h"
 #include "elementary/decibels.h"
 #include "tests/support/far_field_table.h"
+#include "tests/support/same_bits.h"
 #include "tests/support/scratch_folder.h"
 #include "token_file/token_file.h"
 
@@ -300,6 +301,60 @@ TEST(RefinedIntegration, BrightnessesOfTheWorldElevationMatchTheirIntegral) {
       }
     }
   }
+}
+
+// The integral against a table of the brightness (IntegrateBrightness)
+// against the same quadrature asking the brightness itself at every point:
+// a few parts in 1e13 of the value and in 1e8 of the estimate (bounded
+// here at 1e-11 and 1e-6).
+TEST(RefinedIntegration, ATableOfTheBrightnessMovesTheIntegralFarWithinItsEstimate) {
+  static const SkyProfile stepped = Profile("-90 300\n-30 250\n-30 200\n0 150\n0 20\n10 15\n10 12\n45 9\n90 8\n");
+  static const Atmosphere clear = std::get<Atmosphere>(Atmosphere::Make(8.0L, 290.0L));
+  const ProfileBrightness steppedModel(stepped);
+  const AtmosphereBrightness clearModel(clear);
+  const std::vector<double> elevations = {0.0, 0.5, 2.0, 12.5, 60.0, 89.5, 90.0};
+  for (const ElevationBrightness* model : {static_cast<const ElevationBrightness*>(&steppedModel),
+                                           static_cast<const ElevationBrightness*>(&clearModel)}) {
+    for (const Pattern beam : {NarrowBeam, CosineBeam}) {
+      for (const int step : {2, 3}) {
+        const GainGrid grid = Sampled(beam, step);
+        const RefinedPattern fine(grid, RefinedPattern::Use::Brightness);
+        const RefinedIntegral integral = IntegrateBrightness(grid, elevations, *model);
+        for (const RefinedRow& row : integral.Rows) {
+          const WeightedIntegral sums = fine.BrightnessIntegral(row.Elevation, *model);
+          const long double plain = sums.Weighted / sums.Gain;
+          const long double moved = std::fabs(row.PatternTemperature - plain);
+          EXPECT_LE(moved, 1e-11L * plain) << Where(step, row.Elevation);
+          EXPECT_LE(moved, 1e-6L * row.Error) << Where(step, row.Elevation);
+        }
+      }
+    }
+  }
+}
+
+// The elevations shared among any count of workers give every row's bits
+// as one thread gives them, NaN rows included.
+TEST(RefinedIntegration, AnyCountOfWorkersGivesTheRowsOfOneThread) {
+  static const Atmosphere clear = std::get<Atmosphere>(Atmosphere::Make(8.0L, 290.0L));
+  const AtmosphereBrightness clearModel(clear);
+  const GainGrid grid = Sampled(NarrowBeam, 3);
+  std::vector<double> elevations;
+  for (int t = 0; t <= 90; t += 5) elevations.push_back(t);
+  elevations.push_back(-1.0);
+  elevations.push_back(12.5);
+  const RefinedIntegral one = IntegrateBrightness(grid, elevations, clearModel);
+  for (const unsigned workers : {0u, 2u, 7u, 19u, 21u, 40u}) {
+    const RefinedIntegral shared = IntegrateBrightness(grid, elevations, clearModel, nullptr, workers);
+    EXPECT_TRUE(SameBits(shared.AverageGain, one.AverageGain)) << workers;
+    EXPECT_TRUE(SameBits(shared.AverageGainError, one.AverageGainError)) << workers;
+    ASSERT_EQ(shared.Rows.size(), elevations.size());
+    for (size_t i = 0; i < elevations.size(); ++i) {
+      EXPECT_EQ(shared.Rows[i].Elevation, elevations[i]);
+      EXPECT_TRUE(SameBits(shared.Rows[i].PatternTemperature, one.Rows[i].PatternTemperature)) << workers << ", " << i;
+      EXPECT_TRUE(SameBits(shared.Rows[i].Error, one.Rows[i].Error)) << workers << ", " << i;
+    }
+  }
+  EXPECT_TRUE(std::isnan(one.Rows[19].PatternTemperature));
 }
 
 // Through the samples, periodic in azimuth and over the poles, and close to
