@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "analysis/pattern_interpolation.h"
 #include "elementary/angles.h"
@@ -41,10 +42,10 @@ double SmallCosine(double x) {
                                                                                          (1 - x2 * k16)))))));
 }
 
-// cos(2 pi u): u less its nearest integer is exact, and the quarter and
-// eighth turns reduce it exactly to 0 ... pi/4. From 2^52 on every double is
-// a whole number of turns.
-double CosineOfTurns(double u) {
+// cos(2 pi u) where a double may be a half turn: u less its nearest
+// integer is exact, and the quarter and eighth turns reduce it exactly to
+// 0 ... pi/4. From 2^52 on every double is a whole number of turns.
+double CosineOfLargeTurns(double u) {
   constexpr double kTwoPiDouble = 6.28318530717958647692;
   if (!(std::fabs(u) < 4503599627370496.0)) return std::isfinite(u) ? 1.0 : std::numeric_limits<double>::quiet_NaN();
   const double whole = static_cast<double>(static_cast<long long>(u < 0.0 ? u - 0.5 : u + 0.5));
@@ -56,6 +57,26 @@ double CosineOfTurns(double u) {
   }
   const double c = r > 0.125 ? SmallSine((0.25 - r) * kTwoPiDouble) : SmallCosine(r * kTwoPiDouble);
   return negated ? -c : c;
+}
+
+// cos(2 pi u) = -sin(2 pi (r - 1/4)), r = |u - round(u)| in 0 ... 1/2, by
+// the sine's series to x^21 on |x| <= pi/2 (its first omitted term is below
+// 2e-18): no branch to mispredict at every point of the integral, where the
+// reduced angle's quadrant is as good as random. Adding and taking away
+// 1.5 2^52 rounds to the nearest integer in any double below 2^51.
+double CosineOfTurns(double u) {
+  constexpr double kTwoPiDouble = 6.28318530717958647692;
+  constexpr double kRounder = 6755399441055744.0;
+  if (!(std::fabs(u) < 2251799813685248.0)) return CosineOfLargeTurns(u);
+  constexpr double k3 = 1.0 / 6, k5 = 1.0 / 20, k7 = 1.0 / 42, k9 = 1.0 / 72, k11 = 1.0 / 110, k13 = 1.0 / 156,
+                   k15 = 1.0 / 210, k17 = 1.0 / 272, k19 = 1.0 / 342, k21 = 1.0 / 420;
+  const double whole = (u + kRounder) - kRounder;
+  const double x = (std::fabs(u - whole) - 0.25) * kTwoPiDouble;
+  const double x2 = x * x;
+  const double series =
+      1 - x2 * k19 * (1 - x2 * k21);
+  return -(x * (1 - x2 * k3 * (1 - x2 * k5 * (1 - x2 * k7 * (1 - x2 * k9 * (1 - x2 * k11 *
+          (1 - x2 * k13 * (1 - x2 * k15 * (1 - x2 * k17 * series)))))))));
 }
 
 // The memory the points of a group of elevations may take, and what a
@@ -266,10 +287,25 @@ std::vector<ArrayIntegral> IntegrateArray(const GainGrid& grid, std::span<const 
     largest.Up = std::max(largest.Up, spacing.Up);
   }
   const GainGrid coarseGrid = grid.Coarsened();
-  const RefinedPattern fine(grid, RefinedPattern::Use::Brightness, ArrayParts(layout, largest, grid.Step()));
-  const RefinedPattern coarse(coarseGrid, RefinedPattern::Use::Brightness,
-                              ArrayParts(layout, largest, coarseGrid.Step()));
-  const LobeSearch search(grid, layout, largest);
+  // The two patterns and the search grid are made side by side: each is a
+  // few milliseconds of work that a single spacing waits for.
+  std::optional<RefinedPattern> madeFine;
+  std::optional<RefinedPattern> madeCoarse;
+  std::optional<LobeSearch> madeSearch;
+  RunPartsOnWorkers(static_cast<int>(std::clamp(workers, 1u, 3u)), [&](int part) {
+    const int parts = static_cast<int>(std::clamp(workers, 1u, 3u));
+    for (int i = part; i < 3; i += parts) {
+      if (i == 0)
+        madeFine.emplace(grid, RefinedPattern::Use::Brightness, ArrayParts(layout, largest, grid.Step()));
+      else if (i == 1)
+        madeCoarse.emplace(coarseGrid, RefinedPattern::Use::Brightness, ArrayParts(layout, largest, coarseGrid.Step()));
+      else
+        madeSearch.emplace(grid, layout, largest);
+    }
+  });
+  const RefinedPattern& fine = *madeFine;
+  const RefinedPattern& coarse = *madeCoarse;
+  const LobeSearch& search = *madeSearch;
   const long double boresight = grid.At(grid.Rows() / 2, 0);
   const int count = static_cast<int>(spacings.size());
   const int parts = static_cast<int>(std::clamp<unsigned>(workers, 1u, static_cast<unsigned>(std::max(count, 1))));

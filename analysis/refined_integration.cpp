@@ -470,13 +470,20 @@ WeightedIntegral RefinedPattern::FactoredIntegral(const ElevationPoints& points,
   const size_t perCell = static_cast<size_t>(9) * parts_ * parts_;
   long double weighted = 0.0L;
   long double gain = 0.0L;
+  // A cell's points summed in doubles, a small share of the sums each, and
+  // only the cells' sums in extended, whose additions cost many times a
+  // double's.
   for (size_t cell = 0; cell < points.WholeCells.size(); ++cell) {
     if (!points.WholeCells[cell]) continue;
+    double cellWeighted = 0.0;
+    double cellGain = 0.0;
     for (size_t i = cell * perCell; i < (cell + 1) * perCell; ++i) {
       const double w = pointWeights_[i] * wholeFactors[i];
-      weighted += w * points.WholeBrightness[i];
-      gain += w;
+      cellWeighted += w * points.WholeBrightness[i];
+      cellGain += w;
     }
+    weighted += cellWeighted;
+    gain += cellGain;
   }
   for (size_t i = 0; i < points.Weight.size(); ++i) {
     const double f = factor.At(points.X[i], points.Y[i], points.Z[i]);
