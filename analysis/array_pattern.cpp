@@ -62,21 +62,28 @@ double CosineOfLargeTurns(double u) {
 // cos(2 pi u) = -sin(2 pi (r - 1/4)), r = |u - round(u)| in 0 ... 1/2, by
 // the sine's series to x^21 on |x| <= pi/2 (its first omitted term is below
 // 2e-18): no branch to mispredict at every point of the integral, where the
-// reduced angle's quadrant is as good as random. Adding and taking away
-// 1.5 2^52 rounds to the nearest integer in any double below 2^51.
+// reduced angle's quadrant is as good as random, and the series summed by
+// pairs of pairs (Estrin's scheme), a few products deep rather than eleven.
+// Adding and taking away 1.5 2^52 rounds to the nearest integer in any
+// double below 2^51.
 double CosineOfTurns(double u) {
   constexpr double kTwoPiDouble = 6.28318530717958647692;
   constexpr double kRounder = 6755399441055744.0;
   if (!(std::fabs(u) < 2251799813685248.0)) return CosineOfLargeTurns(u);
-  constexpr double k3 = 1.0 / 6, k5 = 1.0 / 20, k7 = 1.0 / 42, k9 = 1.0 / 72, k11 = 1.0 / 110, k13 = 1.0 / 156,
-                   k15 = 1.0 / 210, k17 = 1.0 / 272, k19 = 1.0 / 342, k21 = 1.0 / 420;
+  // (-1)^n / (2n + 1)!
+  constexpr double c1 = -1.0 / 6, c2 = 1.0 / 120, c3 = -1.0 / 5040, c4 = 1.0 / 362880, c5 = -1.0 / 39916800,
+                   c6 = 1.0 / 6227020800.0, c7 = -1.0 / 1307674368000.0, c8 = 1.0 / 355687428096000.0,
+                   c9 = -1.0 / 121645100408832000.0, c10 = 1.0 / 51090942171709440000.0;
   const double whole = (u + kRounder) - kRounder;
   const double x = (std::fabs(u - whole) - 0.25) * kTwoPiDouble;
-  const double x2 = x * x;
-  const double series =
-      1 - x2 * k19 * (1 - x2 * k21);
-  return -(x * (1 - x2 * k3 * (1 - x2 * k5 * (1 - x2 * k7 * (1 - x2 * k9 * (1 - x2 * k11 *
-          (1 - x2 * k13 * (1 - x2 * k15 * (1 - x2 * k17 * series)))))))));
+  const double t = x * x;
+  const double t2 = t * t;
+  const double t4 = t2 * t2;
+  const double t8 = t4 * t4;
+  const double low = (1 + c1 * t) + (c2 + c3 * t) * t2;
+  const double middle = (c4 + c5 * t) + (c6 + c7 * t) * t2;
+  const double high = (c8 + c9 * t) + c10 * t2;
+  return -(x * ((low + middle * t4) + high * t8));
 }
 
 // The memory the points of a group of elevations may take, and what a
@@ -246,7 +253,11 @@ double ArrayFactor::Row(int copies, double spacing, double s) {
 }
 
 double ArrayFactor::At(double, double y, double z) const {
-  return Row(layout_.Across, spacing_.Across, y) * Row(layout_.Up, spacing_.Up, z);
+  if (!(z == lastUp_)) {
+    upFactor_ = Row(layout_.Up, spacing_.Up, z);
+    lastUp_ = z;
+  }
+  return Row(layout_.Across, spacing_.Across, y) * upFactor_;
 }
 
 namespace {
