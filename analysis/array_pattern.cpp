@@ -325,6 +325,14 @@ std::vector<ArrayIntegral> IntegrateArray(const GainGrid& grid, std::span<const 
   // as a few spacings); then every spacing at them.
   const size_t perElevation = (fine.PointCount() + coarse.PointCount()) * kBytesPerPoint;
   const size_t group = std::max<size_t>(1, kPointsBudget / std::max<size_t>(perElevation, 1));
+  // Where the elevations take several groups, each spacing's factor at the
+  // whole cells' points is made once and kept for the groups after the
+  // first, if every spacing's fits a quarter of the budget beside the
+  // points; otherwise it is made again for each group.
+  const size_t factorBytes = (fine.PointCount() + coarse.PointCount()) * sizeof(double);
+  const bool keepFactors = group < elevations.size() && factorBytes * count <= kPointsBudget / 4;
+  std::vector<std::vector<double>> fineFactors(keepFactors ? count : 0);
+  std::vector<std::vector<double>> coarseFactors(keepFactors ? count : 0);
   for (size_t first = 0; first < elevations.size() || first == 0; first += group) {
     const std::span<const double> some = elevations.subspan(first, std::min(group, elevations.size() - first));
     const int rows = static_cast<int>(some.size());
@@ -345,7 +353,14 @@ std::vector<ArrayIntegral> IntegrateArray(const GainGrid& grid, std::span<const 
     RunPartsOnWorkers(parts, [&](int part) {
       for (int i = part; i < count; i += parts) {
         const ArrayFactor factor(layout, spacings[i]);
-        const RefinedIntegral integral = FactoredIntegral(fine, coarse, some, finePoints, coarsePoints, factor);
+        if (keepFactors && first == 0) {
+          fineFactors[i] = fine.WholeFactors(factor);
+          coarseFactors[i] = coarse.WholeFactors(factor);
+        }
+        const RefinedIntegral integral =
+            keepFactors ? FactoredIntegral(fine, coarse, some, finePoints, coarsePoints, factor, fineFactors[i],
+                                           coarseFactors[i])
+                        : FactoredIntegral(fine, coarse, some, finePoints, coarsePoints, factor);
         RefinedIntegral& whole = integrals[i].Integral;
         if (first == 0) {
           whole.AverageGain = integral.AverageGain;

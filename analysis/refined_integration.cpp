@@ -911,8 +911,14 @@ RefinedIntegral IntegrateBrightness(const GainGrid& grid, std::span<const double
 RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPattern& coarse,
                                  std::span<const double> elevations, std::span<const ElevationPoints> finePoints,
                                  std::span<const ElevationPoints> coarsePoints, const GainFactor& factor) {
-  const std::vector<double> fineFactors = fine.WholeFactors(factor);
-  const std::vector<double> coarseFactors = coarse.WholeFactors(factor);
+  return FactoredIntegral(fine, coarse, elevations, finePoints, coarsePoints, factor, fine.WholeFactors(factor),
+                          coarse.WholeFactors(factor));
+}
+
+RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPattern& coarse,
+                                 std::span<const double> elevations, std::span<const ElevationPoints> finePoints,
+                                 std::span<const ElevationPoints> coarsePoints, const GainFactor& factor,
+                                 const std::vector<double>& fineFactors, const std::vector<double>& coarseFactors) {
   RefinedIntegral integral;
   const long double fineGain = fine.FactoredGainIntegral(fineFactors);
   integral.AverageGain = fineGain / kFourPi;

@@ -188,5 +188,11 @@ RefinedIntegral IntegrateBrightness(const RefinedPattern& fine, const RefinedPat
 RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPattern& coarse,
                                  std::span<const double> elevations, std::span<const ElevationPoints> finePoints,
                                  std::span<const ElevationPoints> coarsePoints, const GainFactor& factor);
+// The same from the factor at both patterns' whole cells' points
+// (WholeFactors), which a sweep done a group of elevations at a time keeps.
+RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPattern& coarse,
+                                 std::span<const double> elevations, std::span<const ElevationPoints> finePoints,
+                                 std::span<const ElevationPoints> coarsePoints, const GainFactor& factor,
+                                 const std::vector<double>& fineFactors, const std::vector<double>& coarseFactors);
 
 }  // namespace velk
