@@ -446,13 +446,15 @@ std::vector<double> RefinedPattern::WholeFactors(const GainFactor& factor) const
   const int side = 3 * parts_;
   std::vector<double> factors(pointWeights_.size());
   double* out = factors.data();
+  const double* weight = pointWeights_.data();
   for (int j = 0; j < columns; ++j) {
     for (int k = 0; k < cells; ++k) {
       for (int p = 0; p < side; ++p) {
         const double cosE = pointCosines_[k * side + p];
         const double sinE = pointSines_[k * side + p];
         for (int q = 0; q < side; ++q)
-          *out++ = factor.At(cosE * pointAzimuthCosines_[j * side + q], cosE * pointAzimuthSines_[j * side + q], sinE);
+          *out++ = *weight++ *
+                   factor.At(cosE * pointAzimuthCosines_[j * side + q], cosE * pointAzimuthSines_[j * side + q], sinE);
       }
     }
   }
@@ -461,7 +463,7 @@ std::vector<double> RefinedPattern::WholeFactors(const GainFactor& factor) const
 
 long double RefinedPattern::FactoredGainIntegral(const std::vector<double>& wholeFactors) const {
   long double sum = 0.0L;
-  for (size_t i = 0; i < pointWeights_.size(); ++i) sum += pointWeights_[i] * wholeFactors[i];
+  for (const double w : wholeFactors) sum += w;
   return sum;
 }
 
@@ -478,7 +480,7 @@ WeightedIntegral RefinedPattern::FactoredIntegral(const ElevationPoints& points,
     double cellWeighted = 0.0;
     double cellGain = 0.0;
     for (size_t i = cell * perCell; i < (cell + 1) * perCell; ++i) {
-      const double w = pointWeights_[i] * wholeFactors[i];
+      const double w = wholeFactors[i];
       cellWeighted += w * points.WholeBrightness[i];
       cellGain += w;
     }
