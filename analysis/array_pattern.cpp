@@ -253,9 +253,9 @@ double ArrayFactor::Row(int copies, double spacing, double s) {
 }
 
 double ArrayFactor::At(double, double y, double z) const {
-  if (!(z == lastUp_)) {
+  if (!(z == lastZ_)) {
     upFactor_ = Row(layout_.Up, spacing_.Up, z);
-    lastUp_ = z;
+    lastZ_ = z;
   }
   return Row(layout_.Across, spacing_.Across, y) * upFactor_;
 }
@@ -303,9 +303,9 @@ std::vector<ArrayIntegral> IntegrateArray(const GainGrid& grid, std::span<const 
   std::optional<RefinedPattern> madeFine;
   std::optional<RefinedPattern> madeCoarse;
   std::optional<LobeSearch> madeSearch;
-  RunPartsOnWorkers(static_cast<int>(std::clamp(workers, 1u, 3u)), [&](int part) {
-    const int parts = static_cast<int>(std::clamp(workers, 1u, 3u));
-    for (int i = part; i < 3; i += parts) {
+  const int madeParts = static_cast<int>(std::clamp(workers, 1u, 3u));
+  RunPartsOnWorkers(madeParts, [&](int part) {
+    for (int i = part; i < 3; i += madeParts) {
       if (i == 0)
         madeFine.emplace(grid, RefinedPattern::Use::Brightness, ArrayParts(layout, largest, grid.Step()));
       else if (i == 1)

@@ -54,8 +54,8 @@ class ArrayFactor final : public GainFactor {
  private:
   ArrayLayout layout_;
   ArraySpacing spacing_;
-  mutable double lastUp_ = std::numeric_limits<double>::quiet_NaN();  // z of the factor kept
-  mutable double upFactor_ = 1.0;
+  mutable double lastZ_ = std::numeric_limits<double>::quiet_NaN();
+  mutable double upFactor_ = 1.0;  // the column's factor at lastZ_
 };
 
 // The parts each cell of a table of the step is cut into so that the
