@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "analysis/pattern_interpolation.h"
 #include "elementary/angles.h"
@@ -41,10 +42,10 @@ double SmallCosine(double x) {
                                                                                          (1 - x2 * k16)))))));
 }
 
-// cos(2 pi u): u less its nearest integer is exact, and the quarter and
-// eighth turns reduce it exactly to 0 ... pi/4. From 2^52 on every double is
-// a whole number of turns.
-double CosineOfTurns(double u) {
+// cos(2 pi u) where a double may be a half turn: u less its nearest
+// integer is exact, and the quarter and eighth turns reduce it exactly to
+// 0 ... pi/4. From 2^52 on every double is a whole number of turns.
+double CosineOfLargeTurns(double u) {
   constexpr double kTwoPiDouble = 6.28318530717958647692;
   if (!(std::fabs(u) < 4503599627370496.0)) return std::isfinite(u) ? 1.0 : std::numeric_limits<double>::quiet_NaN();
   const double whole = static_cast<double>(static_cast<long long>(u < 0.0 ? u - 0.5 : u + 0.5));
@@ -56,6 +57,33 @@ double CosineOfTurns(double u) {
   }
   const double c = r > 0.125 ? SmallSine((0.25 - r) * kTwoPiDouble) : SmallCosine(r * kTwoPiDouble);
   return negated ? -c : c;
+}
+
+// cos(2 pi u) = -sin(2 pi (r - 1/4)), r = |u - round(u)| in 0 ... 1/2, by
+// the sine's series to x^21 on |x| <= pi/2 (its first omitted term is below
+// 2e-18): no branch to mispredict at every point of the integral, where the
+// reduced angle's quadrant is as good as random, and the series summed by
+// pairs of pairs (Estrin's scheme), a few products deep rather than eleven.
+// Adding and taking away 1.5 2^52 rounds to the nearest integer in any
+// double below 2^51.
+double CosineOfTurns(double u) {
+  constexpr double kTwoPiDouble = 6.28318530717958647692;
+  constexpr double kRounder = 6755399441055744.0;
+  if (!(std::fabs(u) < 2251799813685248.0)) return CosineOfLargeTurns(u);
+  // (-1)^n / (2n + 1)!
+  constexpr double c1 = -1.0 / 6, c2 = 1.0 / 120, c3 = -1.0 / 5040, c4 = 1.0 / 362880, c5 = -1.0 / 39916800,
+                   c6 = 1.0 / 6227020800.0, c7 = -1.0 / 1307674368000.0, c8 = 1.0 / 355687428096000.0,
+                   c9 = -1.0 / 121645100408832000.0, c10 = 1.0 / 51090942171709440000.0;
+  const double whole = (u + kRounder) - kRounder;
+  const double x = (std::fabs(u - whole) - 0.25) * kTwoPiDouble;
+  const double t = x * x;
+  const double t2 = t * t;
+  const double t4 = t2 * t2;
+  const double t8 = t4 * t4;
+  const double low = (1 + c1 * t) + (c2 + c3 * t) * t2;
+  const double middle = (c4 + c5 * t) + (c6 + c7 * t) * t2;
+  const double high = (c8 + c9 * t) + c10 * t2;
+  return -(x * ((low + middle * t4) + high * t8));
 }
 
 // The memory the points of a group of elevations may take, and what a
@@ -225,7 +253,11 @@ double ArrayFactor::Row(int copies, double spacing, double s) {
 }
 
 double ArrayFactor::At(double, double y, double z) const {
-  return Row(layout_.Across, spacing_.Across, y) * Row(layout_.Up, spacing_.Up, z);
+  if (!(z == lastZ_)) {
+    upFactor_ = Row(layout_.Up, spacing_.Up, z);
+    lastZ_ = z;
+  }
+  return Row(layout_.Across, spacing_.Across, y) * upFactor_;
 }
 
 namespace {
@@ -266,10 +298,25 @@ std::vector<ArrayIntegral> IntegrateArray(const GainGrid& grid, std::span<const 
     largest.Up = std::max(largest.Up, spacing.Up);
   }
   const GainGrid coarseGrid = grid.Coarsened();
-  const RefinedPattern fine(grid, RefinedPattern::Use::Brightness, ArrayParts(layout, largest, grid.Step()));
-  const RefinedPattern coarse(coarseGrid, RefinedPattern::Use::Brightness,
-                              ArrayParts(layout, largest, coarseGrid.Step()));
-  const LobeSearch search(grid, layout, largest);
+  // The two patterns and the search grid are made side by side: each is a
+  // few milliseconds of work that a single spacing waits for.
+  std::optional<RefinedPattern> madeFine;
+  std::optional<RefinedPattern> madeCoarse;
+  std::optional<LobeSearch> madeSearch;
+  const int madeParts = static_cast<int>(std::clamp(workers, 1u, 3u));
+  RunPartsOnWorkers(madeParts, [&](int part) {
+    for (int i = part; i < 3; i += madeParts) {
+      if (i == 0)
+        madeFine.emplace(grid, RefinedPattern::Use::Brightness, ArrayParts(layout, largest, grid.Step()));
+      else if (i == 1)
+        madeCoarse.emplace(coarseGrid, RefinedPattern::Use::Brightness, ArrayParts(layout, largest, coarseGrid.Step()));
+      else
+        madeSearch.emplace(grid, layout, largest);
+    }
+  });
+  const RefinedPattern& fine = *madeFine;
+  const RefinedPattern& coarse = *madeCoarse;
+  const LobeSearch& search = *madeSearch;
   const long double boresight = grid.At(grid.Rows() / 2, 0);
   const int count = static_cast<int>(spacings.size());
   const int parts = static_cast<int>(std::clamp<unsigned>(workers, 1u, static_cast<unsigned>(std::max(count, 1))));
@@ -278,6 +325,14 @@ std::vector<ArrayIntegral> IntegrateArray(const GainGrid& grid, std::span<const 
   // as a few spacings); then every spacing at them.
   const size_t perElevation = (fine.PointCount() + coarse.PointCount()) * kBytesPerPoint;
   const size_t group = std::max<size_t>(1, kPointsBudget / std::max<size_t>(perElevation, 1));
+  // Where the elevations take several groups, each spacing's factor at the
+  // whole cells' points is made once and kept for the groups after the
+  // first, if every spacing's fits a quarter of the budget beside the
+  // points; otherwise it is made again for each group.
+  const size_t factorBytes = (fine.PointCount() + coarse.PointCount()) * sizeof(double);
+  const bool keepFactors = group < elevations.size() && factorBytes * count <= kPointsBudget / 4;
+  std::vector<std::vector<double>> fineFactors(keepFactors ? count : 0);
+  std::vector<std::vector<double>> coarseFactors(keepFactors ? count : 0);
   for (size_t first = 0; first < elevations.size() || first == 0; first += group) {
     const std::span<const double> some = elevations.subspan(first, std::min(group, elevations.size() - first));
     const int rows = static_cast<int>(some.size());
@@ -298,7 +353,14 @@ std::vector<ArrayIntegral> IntegrateArray(const GainGrid& grid, std::span<const 
     RunPartsOnWorkers(parts, [&](int part) {
       for (int i = part; i < count; i += parts) {
         const ArrayFactor factor(layout, spacings[i]);
-        const RefinedIntegral integral = FactoredIntegral(fine, coarse, some, finePoints, coarsePoints, factor);
+        if (keepFactors && first == 0) {
+          fineFactors[i] = fine.WholeFactors(factor);
+          coarseFactors[i] = coarse.WholeFactors(factor);
+        }
+        const RefinedIntegral integral =
+            keepFactors ? FactoredIntegral(fine, coarse, some, finePoints, coarsePoints, factor, fineFactors[i],
+                                           coarseFactors[i])
+                        : FactoredIntegral(fine, coarse, some, finePoints, coarsePoints, factor);
         RefinedIntegral& whole = integrals[i].Integral;
         if (first == 0) {
           whole.AverageGain = integral.AverageGain;

@@ -7,6 +7,7 @@
 // far apart as their own length and more.
 #pragma once
 
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -38,7 +39,9 @@ struct ArraySpacing {
 //   R_N(x) = |sum_{m<N} e^{jmx}|^2 = sin^2(N x / 2) / sin^2(x / 2)
 //          = N + 2 sum_{p=1}^{N-1} (N - p) cos(p x),
 // taken in the last form, a polynomial in cos x, which has no 0 / 0 at the
-// grating lobes (where it is N^2) and is never below 0.
+// grating lobes (where it is N^2) and is never below 0. The integral asks
+// for a row of points of one elevation after another, so the column's
+// factor of the last z is kept: a factor is for one thread at a time.
 class ArrayFactor final : public GainFactor {
  public:
   ArrayFactor(ArrayLayout layout, ArraySpacing spacing) : layout_(layout), spacing_(spacing) {}
@@ -51,6 +54,8 @@ class ArrayFactor final : public GainFactor {
  private:
   ArrayLayout layout_;
   ArraySpacing spacing_;
+  mutable double lastZ_ = std::numeric_limits<double>::quiet_NaN();
+  mutable double upFactor_ = 1.0;  // the column's factor at lastZ_
 };
 
 // The parts each cell of a table of the step is cut into so that the

@@ -448,13 +448,15 @@ std::vector<double> RefinedPattern::WholeFactors(const GainFactor& factor) const
   const int side = 3 * parts_;
   std::vector<double> factors(pointWeights_.size());
   double* out = factors.data();
+  const double* weight = pointWeights_.data();
   for (int j = 0; j < columns; ++j) {
     for (int k = 0; k < cells; ++k) {
       for (int p = 0; p < side; ++p) {
         const double cosE = pointCosines_[k * side + p];
         const double sinE = pointSines_[k * side + p];
         for (int q = 0; q < side; ++q)
-          *out++ = factor.At(cosE * pointAzimuthCosines_[j * side + q], cosE * pointAzimuthSines_[j * side + q], sinE);
+          *out++ = *weight++ *
+                   factor.At(cosE * pointAzimuthCosines_[j * side + q], cosE * pointAzimuthSines_[j * side + q], sinE);
       }
     }
   }
@@ -463,7 +465,7 @@ std::vector<double> RefinedPattern::WholeFactors(const GainFactor& factor) const
 
 long double RefinedPattern::FactoredGainIntegral(const std::vector<double>& wholeFactors) const {
   long double sum = 0.0L;
-  for (size_t i = 0; i < pointWeights_.size(); ++i) sum += pointWeights_[i] * wholeFactors[i];
+  for (const double w : wholeFactors) sum += w;
   return sum;
 }
 
@@ -472,13 +474,20 @@ WeightedIntegral RefinedPattern::FactoredIntegral(const ElevationPoints& points,
   const size_t perCell = static_cast<size_t>(9) * parts_ * parts_;
   long double weighted = 0.0L;
   long double gain = 0.0L;
+  // A cell's points summed in doubles, a small share of the sums each, and
+  // only the cells' sums in extended, whose additions cost many times a
+  // double's.
   for (size_t cell = 0; cell < points.WholeCells.size(); ++cell) {
     if (!points.WholeCells[cell]) continue;
+    double cellWeighted = 0.0;
+    double cellGain = 0.0;
     for (size_t i = cell * perCell; i < (cell + 1) * perCell; ++i) {
-      const double w = pointWeights_[i] * wholeFactors[i];
-      weighted += w * points.WholeBrightness[i];
-      gain += w;
+      const double w = wholeFactors[i];
+      cellWeighted += w * points.WholeBrightness[i];
+      cellGain += w;
     }
+    weighted += cellWeighted;
+    gain += cellGain;
   }
   for (size_t i = 0; i < points.Weight.size(); ++i) {
     const double f = factor.At(points.X[i], points.Y[i], points.Z[i]);
@@ -911,8 +920,14 @@ RefinedIntegral IntegrateBrightness(const GainGrid& grid, std::span<const double
 RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPattern& coarse,
                                  std::span<const double> elevations, std::span<const ElevationPoints> finePoints,
                                  std::span<const ElevationPoints> coarsePoints, const GainFactor& factor) {
-  const std::vector<double> fineFactors = fine.WholeFactors(factor);
-  const std::vector<double> coarseFactors = coarse.WholeFactors(factor);
+  return FactoredIntegral(fine, coarse, elevations, finePoints, coarsePoints, factor, fine.WholeFactors(factor),
+                          coarse.WholeFactors(factor));
+}
+
+RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPattern& coarse,
+                                 std::span<const double> elevations, std::span<const ElevationPoints> finePoints,
+                                 std::span<const ElevationPoints> coarsePoints, const GainFactor& factor,
+                                 const std::vector<double>& fineFactors, const std::vector<double>& coarseFactors) {
   RefinedIntegral integral;
   const long double fineGain = fine.FactoredGainIntegral(fineFactors);
   integral.AverageGain = fineGain / kFourPi;

@@ -122,7 +122,9 @@ class RefinedPattern {
   size_t PointCount() const { return pointWeights_.size(); }
   // The same integral's points, for a pattern made for Use::Brightness.
   ElevationPoints PointsAt(long double elevation, const ElevationBrightness& brightness) const;
-  // The factor at every whole cell's point, in their order.
+  // The factor at every whole cell's point times the point's weight (the
+  // rule's, G and cos e), in their order: the terms of G F dOmega, made
+  // once for every elevation.
   std::vector<double> WholeFactors(const GainFactor& factor) const;
   // The integral of G F dOmega over the sphere, at the whole cells' points.
   long double FactoredGainIntegral(const std::vector<double>& wholeFactors) const;
@@ -193,5 +195,11 @@ RefinedIntegral IntegrateBrightness(const RefinedPattern& fine, const RefinedPat
 RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPattern& coarse,
                                  std::span<const double> elevations, std::span<const ElevationPoints> finePoints,
                                  std::span<const ElevationPoints> coarsePoints, const GainFactor& factor);
+// The same from the factor at both patterns' whole cells' points
+// (WholeFactors), which a sweep done a group of elevations at a time keeps.
+RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPattern& coarse,
+                                 std::span<const double> elevations, std::span<const ElevationPoints> finePoints,
+                                 std::span<const ElevationPoints> coarsePoints, const GainFactor& factor,
+                                 const std::vector<double>& fineFactors, const std::vector<double>& coarseFactors);
 
 }  // namespace velk

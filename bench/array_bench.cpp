@@ -2,12 +2,14 @@
 // a sweep of 100 spacings of a 2 x 2 array with G/T at four elevations,
 // against one refined Compute of the table itself at the same elevations
 // under the same sky, both from the file, both on every processor.
-// Medians of three on a shared machine of 15 processors (load about 2):
-//   uniform sky:  one Compute 3.5 ms; the array, one spacing 37 ms, 100
-//                 spacings 158 ms (45 x the Compute: the table's own uniform
-//                 integral splits column sums at the horizon, which a factor
-//                 of every point cannot);
-//   atmosphere:   one Compute 82 ms; the array, 100 spacings 270 ms (3.3 x).
+// Medians of three on a shared machine of 15 processors (load 11 to 15):
+//   uniform sky:  one Compute 2.7 to 4 ms; the array, one spacing 26 to
+//                 31 ms, 100 spacings 154 to 157 ms (about 40 x the Compute:
+//                 the table's own uniform integral splits column sums at the
+//                 horizon, which a factor of every point cannot); on one
+//                 processor, 100 spacings 0.7 s;
+//   atmosphere:   one Compute 66 to 78 ms; the array, 100 spacings 256 to
+//                 407 ms (4 to 5 x).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
