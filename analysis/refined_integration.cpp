@@ -12,6 +12,7 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "analysis/pattern_interpolation.h"
 #include "elementary/angles.h"
@@ -469,8 +470,58 @@ long double RefinedPattern::FactoredGainIntegral(const std::vector<double>& whol
   return sum;
 }
 
+FactoredColumns RefinedPattern::ColumnSums(const std::vector<double>& wholeFactors) const {
+  const int cells = grid_.Rows() - 1;
+  const int columns = grid_.Columns();
+  const size_t perCell = static_cast<size_t>(9) * parts_ * parts_;
+  FactoredColumns sums;
+  sums.FromSouth.resize(static_cast<size_t>(columns) * (cells + 1));
+  sums.FromNorth.resize(sums.FromSouth.size());
+  std::vector<double> cellSums(cells);
+  for (int j = 0; j < columns; ++j) {
+    // A cell's terms in doubles, as the integral at every point sums them,
+    // and the runs along the column in extended.
+    const double* terms = &wholeFactors[static_cast<size_t>(j) * cells * perCell];
+    for (int k = 0; k < cells; ++k) {
+      double cell = 0.0;
+      for (size_t i = 0; i < perCell; ++i) cell += terms[k * perCell + i];
+      cellSums[k] = cell;
+    }
+    long double* south = &sums.FromSouth[static_cast<size_t>(j) * (cells + 1)];
+    long double* north = &sums.FromNorth[static_cast<size_t>(j) * (cells + 1)];
+    south[0] = 0.0L;
+    for (int k = 0; k < cells; ++k) south[k + 1] = south[k] + cellSums[k];
+    north[cells] = 0.0L;
+    for (int k = cells; k > 0; --k) north[k - 1] = north[k] + cellSums[k - 1];
+  }
+  return sums;
+}
+
+WeightedIntegral RefinedPattern::FactoredIntegral(const ElevationPoints& points, const FactoredColumns& columns,
+                                                  const GainFactor& factor) const {
+  const size_t stride = static_cast<size_t>(grid_.Rows());  // cells + 1
+  long double sky = 0.0L;
+  long double earth = 0.0L;
+  for (const ElevationPoints::WholeRun& run : points.Runs) {
+    const size_t column = static_cast<size_t>(run.Column) * stride;
+    if (run.Above)
+      sky += columns.FromNorth[column + run.First] - columns.FromNorth[column + run.End];
+    else
+      earth += columns.FromSouth[column + run.End] - columns.FromSouth[column + run.First];
+  }
+  long double weighted = points.Sky * sky + points.Earth * earth;
+  long double gain = sky + earth;
+  for (size_t i = 0; i < points.Weight.size(); ++i) {
+    const double f = factor.At(points.X[i], points.Y[i], points.Z[i]);
+    weighted += f * points.Weighted[i];
+    gain += f * points.Weight[i];
+  }
+  return {weighted, gain};
+}
+
 WeightedIntegral RefinedPattern::FactoredIntegral(const ElevationPoints& points, const std::vector<double>& wholeFactors,
                                                   const GainFactor& factor) const {
+  if (points.Uniform) return FactoredIntegral(points, ColumnSums(wholeFactors), factor);
   const size_t perCell = static_cast<size_t>(9) * parts_ * parts_;
   long double weighted = 0.0L;
   long double gain = 0.0L;
@@ -499,8 +550,14 @@ WeightedIntegral RefinedPattern::FactoredIntegral(const ElevationPoints& points,
 
 ElevationPoints RefinedPattern::PointsAt(long double elevation, const ElevationBrightness& brightness) const {
   ElevationPoints points;
-  points.WholeBrightness.assign(pointWeights_.size(), 0.0);
-  points.WholeCells.assign(static_cast<size_t>(grid_.Columns()) * (grid_.Rows() - 1), 0);
+  if (brightness.Uniform()) {
+    points.Uniform = true;
+    points.Sky = static_cast<double>(brightness.Sky(0.0L));
+    points.Earth = static_cast<double>(brightness.Earth(0.0L));
+  } else {
+    points.WholeBrightness.assign(pointWeights_.size(), 0.0);
+    points.WholeCells.assign(static_cast<size_t>(grid_.Columns()) * (grid_.Rows() - 1), 0);
+  }
   Integrate<true>(elevation, brightness, &points);
   for (std::vector<double>* values : {&points.X, &points.Y, &points.Z, &points.Weight, &points.Weighted})
     values->shrink_to_fit();
@@ -641,6 +698,14 @@ WeightedIntegral RefinedPattern::Integrate(long double elevation, const Brightne
         continue;
       }
       if constexpr (kRecord) {
+        if (points->Uniform) {
+          std::vector<ElevationPoints::WholeRun>& runs = points->Runs;
+          if (!runs.empty() && runs.back().Column == j && runs.back().Above == above && runs.back().End == k)
+            ++runs.back().End;
+          else
+            runs.push_back({j, k, k + 1, above});
+          continue;
+        }
         const size_t cell = static_cast<size_t>(j) * cells + k;
         points->WholeCells[cell] = 1;
         for (int p = 0; p < perCell; ++p)
@@ -932,14 +997,24 @@ RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPatter
   const long double fineGain = fine.FactoredGainIntegral(fineFactors);
   integral.AverageGain = fineGain / kFourPi;
   integral.AverageGainError = Estimate(fineGain, coarse.FactoredGainIntegral(coarseFactors)) / kFourPi;
+  // Points made under a uniform brightness take the whole cells' column
+  // sums, made once here for all their elevations.
+  std::optional<FactoredColumns> fineColumns;
+  std::optional<FactoredColumns> coarseColumns;
   for (size_t i = 0; i < elevations.size(); ++i) {
     const double t = elevations[i];
     if (!(t >= 0.0 && t <= 90.0)) {
       integral.Rows.push_back({t, kNotANumber, kNotANumber});
       continue;
     }
-    const WeightedIntegral fineSums = fine.FactoredIntegral(finePoints[i], fineFactors, factor);
-    const WeightedIntegral coarseSums = coarse.FactoredIntegral(coarsePoints[i], coarseFactors, factor);
+    const auto sums = [&](const RefinedPattern& pattern, const ElevationPoints& points,
+                          const std::vector<double>& factors, std::optional<FactoredColumns>& columns) {
+      if (!points.Uniform) return pattern.FactoredIntegral(points, factors, factor);
+      if (!columns) columns = pattern.ColumnSums(factors);
+      return pattern.FactoredIntegral(points, *columns, factor);
+    };
+    const WeightedIntegral fineSums = sums(fine, finePoints[i], fineFactors, fineColumns);
+    const WeightedIntegral coarseSums = sums(coarse, coarsePoints[i], coarseFactors, coarseColumns);
     const long double value = fineSums.Weighted / fineSums.Gain;
     const long double rough = coarseSums.Weighted / coarseSums.Gain;
     integral.Rows.push_back({t, value, Estimate(value, rough, kBrightnessFloor)});

@@ -72,11 +72,32 @@ struct WeightedIntegral {
 // with their directions, their weights (the rule's, the interpolated G,
 // cos e and the piece's size) and the weights times the brightness.
 struct ElevationPoints {
+  // Under a uniform brightness the whole cells need no brightness of their
+  // own, only their side: the runs of them along a column on one side of
+  // the horizon, cells First ... End - 1, in place of the two below.
+  struct WholeRun {
+    int Column;
+    int First;
+    int End;
+    bool Above;
+  };
+  bool Uniform = false;
+  double Sky = 0.0;
+  double Earth = 0.0;
+  std::vector<WholeRun> Runs;
   std::vector<double> WholeBrightness;  // [column][row of cells][point]
   std::vector<uint8_t> WholeCells;      // [column][row of cells]: 1 where integrated at its points
   std::vector<double> X, Y, Z;
   std::vector<double> Weight;
   std::vector<double> Weighted;
+};
+
+// The whole cells' terms of G F dOmega summed over each cell and then
+// along each column from either pole: a run of cells is the difference of
+// two sums.
+struct FactoredColumns {
+  std::vector<long double> FromSouth;  // [column][row]: the cells below the row, rows 0 ... cells
+  std::vector<long double> FromNorth;  // [column][row]: the cells from the row up
 };
 
 // The integrals of G dOmega over the sky and over the earth.
@@ -130,6 +151,12 @@ class RefinedPattern {
   long double FactoredGainIntegral(const std::vector<double>& wholeFactors) const;
   // The integrals of G F T dOmega and G F dOmega at the points' elevation.
   WeightedIntegral FactoredIntegral(const ElevationPoints& points, const std::vector<double>& wholeFactors,
+                                    const GainFactor& factor) const;
+  // The column sums of those terms, made once for every elevation whose
+  // points were made under a uniform brightness.
+  FactoredColumns ColumnSums(const std::vector<double>& wholeFactors) const;
+  // The same integrals at such points, from the column sums.
+  WeightedIntegral FactoredIntegral(const ElevationPoints& points, const FactoredColumns& columns,
                                     const GainFactor& factor) const;
 
  private:
