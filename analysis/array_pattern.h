@@ -46,6 +46,8 @@ class ArrayFactor final : public GainFactor {
  public:
   ArrayFactor(ArrayLayout layout, ArraySpacing spacing) : layout_(layout), spacing_(spacing) {}
   double At(double x, double y, double z) const override;
+  // R_H is a polynomial in cos(k d_h y).
+  bool EvenAcross() const override { return true; }
 
   // R_N(2 pi d s) for N copies d wavelengths apart, s the direction's
   // cosine along their line.

@@ -448,6 +448,31 @@ std::vector<double> RefinedPattern::WholeFactors(const GainFactor& factor) const
   const int columns = grid_.Columns();
   const int side = 3 * parts_;
   std::vector<double> factors(pointWeights_.size());
+  if (factor.EvenAcross()) {
+    // The column j and the column columns - 1 - j are mirrors about the
+    // boresight's plane, point q of one at the azimuth of point side - 1 - q
+    // of the other less a whole turn.
+    const size_t perColumn = static_cast<size_t>(cells) * side * side;
+    for (int j = 0; j < columns / 2; ++j) {
+      const size_t mirror = static_cast<size_t>(columns - 1 - j) * perColumn;
+      for (int k = 0; k < cells; ++k) {
+        for (int p = 0; p < side; ++p) {
+          const double cosE = pointCosines_[k * side + p];
+          const double sinE = pointSines_[k * side + p];
+          const size_t row = static_cast<size_t>(k) * side * side + static_cast<size_t>(p) * side;
+          for (int q = 0; q < side; ++q) {
+            const double f =
+                factor.At(cosE * pointAzimuthCosines_[j * side + q], cosE * pointAzimuthSines_[j * side + q], sinE);
+            const size_t own = j * perColumn + row + q;
+            const size_t other = mirror + row + (side - 1 - q);
+            factors[own] = pointWeights_[own] * f;
+            factors[other] = pointWeights_[other] * f;
+          }
+        }
+      }
+    }
+    return factors;
+  }
   double* out = factors.data();
   const double* weight = pointWeights_.data();
   for (int j = 0; j < columns; ++j) {

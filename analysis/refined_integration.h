@@ -57,6 +57,9 @@ class GainFactor {
  public:
   virtual ~GainFactor() = default;
   virtual double At(double x, double y, double z) const = 0;
+  // Whether At(x, -y, z) is At(x, y, z): the directions at azimuths a and
+  // -a then share it, taken once for both.
+  virtual bool EvenAcross() const { return false; }
 };
 
 // The integrals of G T dOmega and of G dOmega, at the same points.
