@@ -86,6 +86,30 @@ double CosineOfTurns(double u) {
   return -(x * ((low + middle * t4) + high * t8));
 }
 
+// Two doubles side by side, whose sums and products are each lane's own:
+// the same bits as the scalar code, in half the instructions.
+using Pair = double __attribute__((vector_size(16)));
+
+// CosineOfTurns of both lanes, for |u| < 2^51 in each.
+inline Pair CosineOfTurnsPair(Pair u) {
+  constexpr double kTwoPiDouble = 6.28318530717958647692;
+  constexpr double kRounder = 6755399441055744.0;
+  constexpr double c1 = -1.0 / 6, c2 = 1.0 / 120, c3 = -1.0 / 5040, c4 = 1.0 / 362880, c5 = -1.0 / 39916800,
+                   c6 = 1.0 / 6227020800.0, c7 = -1.0 / 1307674368000.0, c8 = 1.0 / 355687428096000.0,
+                   c9 = -1.0 / 121645100408832000.0, c10 = 1.0 / 51090942171709440000.0;
+  const Pair whole = (u + kRounder) - kRounder;
+  const Pair off = u - whole;
+  const Pair x = ((off < 0.0 ? -off : off) - 0.25) * kTwoPiDouble;
+  const Pair t = x * x;
+  const Pair t2 = t * t;
+  const Pair t4 = t2 * t2;
+  const Pair t8 = t4 * t4;
+  const Pair low = (1 + c1 * t) + (c2 + c3 * t) * t2;
+  const Pair middle = (c4 + c5 * t) + (c6 + c7 * t) * t2;
+  const Pair high = (c8 + c9 * t) + c10 * t2;
+  return -(x * ((low + middle * t4) + high * t8));
+}
+
 // The memory the points of a group of elevations may take, and what a
 // whole cell's point takes of it: its brightness, and the band's points,
 // about as many as the whole cells' at any parts, five values each.
@@ -250,6 +274,41 @@ double ArrayFactor::Row(int copies, double spacing, double s) {
     current = next;
   }
   return std::max(sum, 0.0);
+}
+
+namespace {
+
+// ArrayFactor::Row of both lanes.
+inline Pair RowPair(int copies, double spacing, Pair s) {
+  if (copies <= 1) return Pair{1.0, 1.0};
+  const Pair u = spacing * s;
+  constexpr double kLargest = 2251799813685248.0;
+  if (!(std::fabs(u[0]) < kLargest && std::fabs(u[1]) < kLargest))
+    return Pair{ArrayFactor::Row(copies, spacing, s[0]), ArrayFactor::Row(copies, spacing, s[1])};
+  const Pair c = CosineOfTurnsPair(u);
+  Pair previous = Pair{1.0, 1.0};
+  Pair current = c;
+  Pair sum = Pair{1.0, 1.0} * copies;
+  for (int p = 1; p < copies; ++p) {
+    sum += 2.0 * (copies - p) * current;
+    const Pair next = 2.0 * c * current - previous;
+    previous = current;
+    current = next;
+  }
+  return sum < 0.0 ? Pair{0.0, 0.0} : sum;
+}
+
+}  // namespace
+
+void ArrayFactor::AtEach(size_t n, const double*, const double* y, const double* z, double* out) const {
+  size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const Pair f = RowPair(layout_.Across, spacing_.Across, Pair{y[i], y[i + 1]}) *
+                   RowPair(layout_.Up, spacing_.Up, Pair{z[i], z[i + 1]});
+    out[i] = f[0];
+    out[i + 1] = f[1];
+  }
+  for (; i < n; ++i) out[i] = Row(layout_.Across, spacing_.Across, y[i]) * Row(layout_.Up, spacing_.Up, z[i]);
 }
 
 double ArrayFactor::At(double, double y, double z) const {

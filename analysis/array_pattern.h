@@ -48,6 +48,8 @@ class ArrayFactor final : public GainFactor {
   double At(double x, double y, double z) const override;
   // R_H is a polynomial in cos(k d_h y).
   bool EvenAcross() const override { return true; }
+  // Two directions at a time, the same bits as At.
+  void AtEach(size_t n, const double* x, const double* y, const double* z, double* out) const override;
 
   // R_N(2 pi d s) for N copies d wavelengths apart, s the direction's
   // cosine along their line.

@@ -453,20 +453,28 @@ std::vector<double> RefinedPattern::WholeFactors(const GainFactor& factor) const
     // boresight's plane, point q of one at the azimuth of point side - 1 - q
     // of the other less a whole turn.
     const size_t perColumn = static_cast<size_t>(cells) * side * side;
+    std::vector<double> x(static_cast<size_t>(side) * side), y(x.size()), z(x.size()), f(x.size());
     for (int j = 0; j < columns / 2; ++j) {
       const size_t mirror = static_cast<size_t>(columns - 1 - j) * perColumn;
       for (int k = 0; k < cells; ++k) {
+        // A cell's points, side by side for the factor.
         for (int p = 0; p < side; ++p) {
           const double cosE = pointCosines_[k * side + p];
           const double sinE = pointSines_[k * side + p];
+          for (int q = 0; q < side; ++q) {
+            x[p * side + q] = cosE * pointAzimuthCosines_[j * side + q];
+            y[p * side + q] = cosE * pointAzimuthSines_[j * side + q];
+            z[p * side + q] = sinE;
+          }
+        }
+        factor.AtEach(static_cast<size_t>(side) * side, x.data(), y.data(), z.data(), f.data());
+        for (int p = 0; p < side; ++p) {
           const size_t row = static_cast<size_t>(k) * side * side + static_cast<size_t>(p) * side;
           for (int q = 0; q < side; ++q) {
-            const double f =
-                factor.At(cosE * pointAzimuthCosines_[j * side + q], cosE * pointAzimuthSines_[j * side + q], sinE);
             const size_t own = j * perColumn + row + q;
             const size_t other = mirror + row + (side - 1 - q);
-            factors[own] = pointWeights_[own] * f;
-            factors[other] = pointWeights_[other] * f;
+            factors[own] = pointWeights_[own] * f[p * side + q];
+            factors[other] = pointWeights_[other] * f[p * side + q];
           }
         }
       }
@@ -494,6 +502,26 @@ long double RefinedPattern::FactoredGainIntegral(const std::vector<double>& whol
   for (const double w : wholeFactors) sum += w;
   return sum;
 }
+
+namespace {
+
+// The band's and the near cells' points times the factor, added to the
+// sums in their order; the factor taken a block of points at a time.
+void AddBandPoints(const ElevationPoints& points, const GainFactor& factor, long double& weighted, long double& gain) {
+  constexpr size_t kBlock = 256;
+  double f[kBlock];
+  const size_t count = points.Weight.size();
+  for (size_t first = 0; first < count; first += kBlock) {
+    const size_t n = std::min(kBlock, count - first);
+    factor.AtEach(n, &points.X[first], &points.Y[first], &points.Z[first], f);
+    for (size_t i = 0; i < n; ++i) {
+      weighted += f[i] * points.Weighted[first + i];
+      gain += f[i] * points.Weight[first + i];
+    }
+  }
+}
+
+}  // namespace
 
 FactoredColumns RefinedPattern::ColumnSums(const std::vector<double>& wholeFactors) const {
   const int cells = grid_.Rows() - 1;
@@ -536,11 +564,7 @@ WeightedIntegral RefinedPattern::FactoredIntegral(const ElevationPoints& points,
   }
   long double weighted = points.Sky * sky + points.Earth * earth;
   long double gain = sky + earth;
-  for (size_t i = 0; i < points.Weight.size(); ++i) {
-    const double f = factor.At(points.X[i], points.Y[i], points.Z[i]);
-    weighted += f * points.Weighted[i];
-    gain += f * points.Weight[i];
-  }
+  AddBandPoints(points, factor, weighted, gain);
   return {weighted, gain};
 }
 
@@ -565,11 +589,7 @@ WeightedIntegral RefinedPattern::FactoredIntegral(const ElevationPoints& points,
     weighted += cellWeighted;
     gain += cellGain;
   }
-  for (size_t i = 0; i < points.Weight.size(); ++i) {
-    const double f = factor.At(points.X[i], points.Y[i], points.Z[i]);
-    weighted += f * points.Weighted[i];
-    gain += f * points.Weight[i];
-  }
+  AddBandPoints(points, factor, weighted, gain);
   return {weighted, gain};
 }
 

@@ -28,6 +28,7 @@
 // than its own quadrature's convergence next to the horizon, 1e-7.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -60,6 +61,11 @@ class GainFactor {
   // Whether At(x, -y, z) is At(x, y, z): the directions at azimuths a and
   // -a then share it, taken once for both.
   virtual bool EvenAcross() const { return false; }
+  // out[i] = At(x[i], y[i], z[i]) for i < n, for a factor that takes
+  // several directions side by side faster than one by one.
+  virtual void AtEach(size_t n, const double* x, const double* y, const double* z, double* out) const {
+    for (size_t i = 0; i < n; ++i) out[i] = At(x[i], y[i], z[i]);
+  }
 };
 
 // The integrals of G T dOmega and of G dOmega, at the same points.
