@@ -110,6 +110,26 @@ inline Pair CosineOfTurnsPair(Pair u) {
   return -(x * ((low + middle * t4) + high * t8));
 }
 
+// ArrayFactor::Row of both lanes.
+inline Pair RowPair(int copies, double spacing, Pair s) {
+  if (copies <= 1) return Pair{1.0, 1.0};
+  const Pair u = spacing * s;
+  constexpr double kLargest = 2251799813685248.0;
+  if (!(std::fabs(u[0]) < kLargest && std::fabs(u[1]) < kLargest))
+    return Pair{ArrayFactor::Row(copies, spacing, s[0]), ArrayFactor::Row(copies, spacing, s[1])};
+  const Pair c = CosineOfTurnsPair(u);
+  Pair previous = Pair{1.0, 1.0};
+  Pair current = c;
+  Pair sum = Pair{1.0, 1.0} * copies;
+  for (int p = 1; p < copies; ++p) {
+    sum += 2.0 * (copies - p) * current;
+    const Pair next = 2.0 * c * current - previous;
+    previous = current;
+    current = next;
+  }
+  return sum < 0.0 ? Pair{0.0, 0.0} : sum;
+}
+
 // The memory the points of a group of elevations may take, and what a
 // whole cell's point takes of it: its brightness, and the band's points,
 // about as many as the whole cells' at any parts, five values each.
@@ -191,9 +211,13 @@ class LobeSearch {
     std::vector<double> value(gains_.size());
     for (int r = 0; r < rows_; ++r) {
       const double up = ArrayFactor::Row(layout.Up, spacing.Up, up_[r]);
-      for (int c = 0; c < columns_; ++c) {
+      // An even count of columns, taken in pairs.
+      for (int c = 0; c < columns_; c += 2) {
         const size_t i = static_cast<size_t>(r) * columns_ + c;
-        value[i] = gains_[i] * up * ArrayFactor::Row(layout.Across, spacing.Across, across_[i]);
+        const Pair v = Pair{gains_[i], gains_[i + 1]} * up *
+                       RowPair(layout.Across, spacing.Across, Pair{across_[i], across_[i + 1]});
+        value[i] = v[0];
+        value[i + 1] = v[1];
       }
     }
     // The main lobe: every point reached from the boresight without rising.
@@ -275,30 +299,6 @@ double ArrayFactor::Row(int copies, double spacing, double s) {
   }
   return std::max(sum, 0.0);
 }
-
-namespace {
-
-// ArrayFactor::Row of both lanes.
-inline Pair RowPair(int copies, double spacing, Pair s) {
-  if (copies <= 1) return Pair{1.0, 1.0};
-  const Pair u = spacing * s;
-  constexpr double kLargest = 2251799813685248.0;
-  if (!(std::fabs(u[0]) < kLargest && std::fabs(u[1]) < kLargest))
-    return Pair{ArrayFactor::Row(copies, spacing, s[0]), ArrayFactor::Row(copies, spacing, s[1])};
-  const Pair c = CosineOfTurnsPair(u);
-  Pair previous = Pair{1.0, 1.0};
-  Pair current = c;
-  Pair sum = Pair{1.0, 1.0} * copies;
-  for (int p = 1; p < copies; ++p) {
-    sum += 2.0 * (copies - p) * current;
-    const Pair next = 2.0 * c * current - previous;
-    previous = current;
-    current = next;
-  }
-  return sum < 0.0 ? Pair{0.0, 0.0} : sum;
-}
-
-}  // namespace
 
 void ArrayFactor::AtEach(size_t n, const double*, const double* y, const double* z, double* out) const {
   size_t i = 0;
