@@ -77,7 +77,8 @@ struct WeightedIntegral {
 // The points of the brightness integral at one antenna elevation, made once
 // for a sweep of factors of the gain: the whole cells' points are the
 // pattern's own, with the brightness at each (the cells that are not whole
-// at this elevation marked apart); the band's and the near cells' points
+// at this elevation marked apart), or under a uniform brightness only their
+// runs along each column; the band's and the near cells' points
 // with their directions, their weights (the rule's, the interpolated G,
 // cos e and the piece's size) and the weights times the brightness.
 struct ElevationPoints {

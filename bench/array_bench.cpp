@@ -2,14 +2,16 @@
 // a sweep of 100 spacings of a 2 x 2 array with G/T at four elevations,
 // against one refined Compute of the table itself at the same elevations
 // under the same sky, both from the file, both on every processor.
-// Medians of three on a shared machine of 15 processors (load 11 to 15):
-//   uniform sky:  one Compute 2.7 to 4 ms; the array, one spacing 26 to
-//                 31 ms, 100 spacings 154 to 157 ms (about 40 x the Compute:
-//                 the table's own uniform integral splits column sums at the
-//                 horizon, which a factor of every point cannot); on one
-//                 processor, 100 spacings 0.7 s;
-//   atmosphere:   one Compute 66 to 78 ms; the array, 100 spacings 256 to
-//                 407 ms (4 to 5 x).
+// Medians of three on a shared machine of 15 processors (load 3 to 5):
+//   uniform sky:  one Compute 4.1 to 4.7 ms; the array, one spacing 34 to
+//                 39 ms, 100 spacings 110 to 116 ms (about 25 x the Compute;
+//                 the whole cells from column sums made once a spacing, the
+//                 factor two directions at a time and once for each mirrored
+//                 pair of whole cells' points; most of what is left is the
+//                 factor at the horizon's band, some 130,000 points of both
+//                 grids a spacing, and some 30 ms of setup);
+//   atmosphere:   one Compute 34 to 35 ms; the array, 100 spacings 186 to
+//                 189 ms (5.4 x).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
