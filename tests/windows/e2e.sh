@@ -335,13 +335,15 @@ for case in "- < 3D.txt" "- < lf.txt" "--format csv yagi8.out" "--format json sw
   "--frequency 144 --format csv sweep.out" "--sky-408 20 --sun 100:30,245:42 --moon --format json sweep.out" \
   "--array 2x2 --spacing 1.5:2.5:0.5wl,2m --at 0,30 --format json yagi8.out" \
   "--array 2x1 --spacing 1:3:0.5wl --svg - 3D.txt" "--array 1x2 --spacing 1.7wl --write-table array.txt 3D.txt && cat array.txt"; do
-  (cd "$work" && eval "'$wine' '$velk_exe' $case" > "$work/windows.out" 2> /dev/null) || true
+  status=0
+  (cd "$work" && eval "'$wine' '$velk_exe' $case" > "$work/windows.out" 2> "$work/windows.err") || status=$?
   (cd "$work" && eval "'$velk_linux' $case" > "$work/linux.out" 2> /dev/null) || true
   if cmp -s "$work/windows.out" "$work/linux.out" && [ -s "$work/linux.out" ]; then
     echo "ok: velk.exe $case is the Linux build's, byte for byte"
   else
-    fail "velk.exe $case differs from the Linux build's:"
-    diff "$work/linux.out" "$work/windows.out" >&2 || true
+    fail "velk.exe $case differs from the Linux build's (status $status):"
+    grep -v -e wine32 -e multiarch -e 'dpkg --add' -e 'apt-get install' -e winediag "$work/windows.err" >&2 || true
+    diff "$work/linux.out" "$work/windows.out" | head -40 >&2 || true
   fi
 done
 # Through a pipe rather than a file: its end is the writer's close.
