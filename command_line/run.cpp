@@ -268,6 +268,18 @@ std::string ChartRefusalText(const OutputRefusal& refusal) {
   return refusal.Type == OutputRefusal::Kind::IsDirectory ? "Is a directory" : refusal.Reason;
 }
 
+// The chart to standard output or to its file, or on standard error why
+// not.
+bool WriteChart(const Options& options, const std::string& chart) {
+  if (ChartToStandardOutput(options.ChartPath)) return WriteStandardOutput(chart);
+  if (const OutputRefusal refusal = WriteOutputFile(options.ChartPath, chart, InputsOf(options), "velk", "chart");
+      refusal.Refused()) {
+    Complain(options.ChartPath, ChartRefusalText(refusal));
+    return false;
+  }
+  return true;
+}
+
 // The chart's line of a table, its rows in the order of elevation.
 ChartSeries SeriesOf(const TableReport& report) {
   const std::vector<ElevationRow>& rows = report.Values->Rows;
@@ -374,15 +386,7 @@ int RunSweep(const Options& options, const Sky& sky, const std::vector<std::vect
     const ArrayOptions& array = *options.Array;
     const bool metres = (array.Across && array.Across->Values.size() > 1) ? array.Across->Metres : array.Metres();
     const std::vector<ChartSeries> series = SweepSeries(options, sweeps);
-    const std::string chart = SvgChart(series, options.System, settings, SpacingAxis(series, metres));
-    if (ChartToStandardOutput(options.ChartPath)) {
-      if (!WriteStandardOutput(chart)) return 1;
-    } else if (const OutputRefusal refusal =
-                   WriteOutputFile(options.ChartPath, chart, InputsOf(options), "velk", "chart");
-               refusal.Refused()) {
-      Complain(options.ChartPath, ChartRefusalText(refusal));
-      return 1;
-    }
+    if (!WriteChart(options, SvgChart(series, options.System, settings, SpacingAxis(series, metres)))) return 1;
   }
   return refused ? 1 : 0;
 }
@@ -554,15 +558,7 @@ int Run(const Options& options, const Sky& sky) {
     }
     // A run that computed no table leaves the chart that was there.
     if (!series.empty()) {
-      const std::string chart = SvgChart(series, options.System, SettingsWords(options, sky));
-      if (chartToOutput) {
-        if (!WriteStandardOutput(chart)) return 1;
-      } else if (const OutputRefusal refusal =
-                     WriteOutputFile(options.ChartPath, chart, InputsOf(options), "velk", "chart");
-                 refusal.Refused()) {
-        Complain(options.ChartPath, ChartRefusalText(refusal));
-        return 1;
-      }
+      if (!WriteChart(options, SvgChart(series, options.System, SettingsWords(options, sky)))) return 1;
     }
   }
   if (options.Array && !options.Array->TablePath.empty())
