@@ -21,6 +21,9 @@ export WINEPREFIX=${WINEPREFIX:-$windows_build/wine}
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # The panes and their captures in UTF-8, as a typed letter beyond ASCII needs.
 export LC_ALL=C.UTF-8
+# Every run but the console's starts again where wine lost its server.
+export WINE=$wine
+wine_run=$source_dir/tests/windows/wine-run
 wineserver=/usr/lib/wine/wineserver
 [ -x "$wineserver" ] || wineserver=wineserver
 "$wineserver" -p 2>/dev/null || true  # fails when one is already running
@@ -208,8 +211,8 @@ else
 fi
 
 # Not a console: one line on stderr and status 1.
-message=$(cd "$work" && "$wine" "$velk_exe" < /dev/null 2>&1 > /dev/null | tr -d '\r' || true)
-status=$(cd "$work" && { "$wine" "$velk_exe" < /dev/null > /dev/null 2>&1; echo $?; })
+message=$(cd "$work" && "$wine_run" "$velk_exe" < /dev/null 2>&1 > /dev/null | tr -d '\r' || true)
+status=$(cd "$work" && { "$wine_run" "$velk_exe" < /dev/null > /dev/null 2>&1; echo $?; })
 if [ "$message" = "velk: needs an interactive terminal of at least 80 x 25 characters" ] && [ "$status" = 1 ]; then
   echo "ok: refuses to run without a console"
 else
@@ -220,7 +223,7 @@ fi
 # the examples with a receiver and a feed line, and the same refusal.
 cp "$source_dir/examples/dipole.txt" "$work/dipole.txt" 2>/dev/null || cp "$work/3D.txt" "$work/dipole.txt"
 csv_arguments=(--format csv --noise-figure 0.5 --line-loss 0.2 3D.txt dipole.txt missing.txt)
-(cd "$work" && "$wine" "$velk_exe" "${csv_arguments[@]}" > "$work/windows.csv" 2> "$work/windows.err" < /dev/null) &&
+(cd "$work" && "$wine_run" "$velk_exe" "${csv_arguments[@]}" > "$work/windows.csv" 2> "$work/windows.err" < /dev/null) &&
   fail "command line: velk.exe did not report the missing table" || true
 (cd "$work" && "$velk_linux" "${csv_arguments[@]}" > "$work/linux.csv" 2> "$work/linux.err" < /dev/null) || true
 if cmp -s "$work/windows.csv" "$work/linux.csv" && [ -s "$work/linux.csv" ]; then
@@ -238,7 +241,7 @@ fi
 # The refined integral at elevations off the screen's, with an efficiency
 # given: the same JSON, byte for byte, as the Linux build's.
 refined_arguments=(--integration refined --elevations 0:90:2.5 --efficiency 0.9 --format json 3D.txt dipole.txt)
-(cd "$work" && "$wine" "$velk_exe" "${refined_arguments[@]}" > "$work/windows.json" 2> /dev/null < /dev/null) || true
+(cd "$work" && "$wine_run" "$velk_exe" "${refined_arguments[@]}" > "$work/windows.json" 2> /dev/null < /dev/null) || true
 (cd "$work" && "$velk_linux" "${refined_arguments[@]}" > "$work/linux.json" 2> /dev/null < /dev/null) || true
 if cmp -s "$work/windows.json" "$work/linux.json" && [ -s "$work/linux.json" ]; then
   echo "ok: the refined integral's JSON is the Linux build's, byte for byte"
@@ -256,7 +259,7 @@ for sky in "--format json --sky-408 20,2.6 --frequency 144 --atmosphere 270 --ea
   "--format json --sun 100:30,245:42,410:55 --frequency 144 --moon --measured-sun 6 --atmosphere 8 --noise-figure 0.5" \
   "--sun 42 --sun-diameter 2 --frequency 144 --moon --integration refined --elevations 0:90:7.5"; do
   read -ra sky_arguments <<< "$sky"
-  (cd "$work" && "$wine" "$velk_exe" "${sky_arguments[@]}" 3D.txt > "$work/windows.sky" 2> /dev/null < /dev/null) || true
+  (cd "$work" && "$wine_run" "$velk_exe" "${sky_arguments[@]}" 3D.txt > "$work/windows.sky" 2> /dev/null < /dev/null) || true
   (cd "$work" && "$velk_linux" "${sky_arguments[@]}" 3D.txt > "$work/linux.sky" 2> /dev/null < /dev/null) || true
   if cmp -s "$work/windows.sky" "$work/linux.sky" && [ -s "$work/linux.sky" ]; then
     echo "ok: $sky gives the Linux build's bytes"
@@ -271,7 +274,7 @@ done
 for format in text csv; do
   compare_arguments=(--compare --by-elevation --format "$format" --label "3D.txt=Yagi, 3 el" --label dipole.txt=Dipole
     --reference dipole.txt 3D.txt dipole.txt)
-  (cd "$work" && "$wine" "$velk_exe" "${compare_arguments[@]}" > "$work/windows.cmp" 2> /dev/null < /dev/null) || true
+  (cd "$work" && "$wine_run" "$velk_exe" "${compare_arguments[@]}" > "$work/windows.cmp" 2> /dev/null < /dev/null) || true
   (cd "$work" && "$velk_linux" "${compare_arguments[@]}" > "$work/linux.cmp" 2> /dev/null < /dev/null) || true
   if cmp -s "$work/windows.cmp" "$work/linux.cmp" && grep -q Dipole "$work/linux.cmp"; then
     echo "ok: --compare --by-elevation --label --reference as $format is the Linux build's, byte for byte"
@@ -284,8 +287,8 @@ done
 # An empty value after "=" is refused in the option's words, status 2, and
 # the next argument is not taken for it: the table stays as it was.
 cp "$work/3D.txt" "$work/3D.before"
-message=$(cd "$work" && "$wine" "$velk_exe" --svg= 3D.txt dipole.txt 2>&1 > /dev/null < /dev/null | tr -d '\r' || true)
-status=$(cd "$work" && { "$wine" "$velk_exe" --svg= 3D.txt dipole.txt > /dev/null 2>&1 < /dev/null; echo $?; })
+message=$(cd "$work" && "$wine_run" "$velk_exe" --svg= 3D.txt dipole.txt 2>&1 > /dev/null < /dev/null | tr -d '\r' || true)
+status=$(cd "$work" && { "$wine_run" "$velk_exe" --svg= 3D.txt dipole.txt > /dev/null 2>&1 < /dev/null; echo $?; })
 if [ "$message" = "velk: --svg: needs a file name" ] && [ "$status" = 2 ] && cmp -s "$work/3D.txt" "$work/3D.before"; then
   echo "ok: --svg= is the empty value"
 else
@@ -296,7 +299,7 @@ fi
 # left as it was; a temporary that an earlier run left blocks nothing; "-"
 # writes the chart to standard output, the same bytes as the Linux build's.
 cp "$work/3D.txt" "$work/3D.before"
-windows_refusal=$(cd "$work" && "$wine" "$velk_exe" --svg 3D.txt 3D.txt 2>&1 > /dev/null < /dev/null | tr -d '\r' || true)
+windows_refusal=$(cd "$work" && "$wine_run" "$velk_exe" --svg 3D.txt 3D.txt 2>&1 > /dev/null < /dev/null | tr -d '\r' || true)
 linux_refusal=$(cd "$work" && "$velk_linux" --svg 3D.txt 3D.txt 2>&1 > /dev/null < /dev/null || true)
 if [ "$windows_refusal" = "$linux_refusal" ] && [ -n "$linux_refusal" ] && cmp -s "$work/3D.txt" "$work/3D.before"; then
   echo "ok: the chart never replaces a table of the run"
@@ -306,7 +309,7 @@ fi
 echo "left over" > "$work/chart.svg.velk-tmp"
 (cd "$work" && "$velk_linux" --svg linux.svg 3D.txt > /dev/null 2>&1 < /dev/null) || fail "chart: the Linux build failed"
 for run in 1 2; do
-  (cd "$work" && "$wine" "$velk_exe" --svg chart.svg 3D.txt > /dev/null 2>&1 < /dev/null) ||
+  (cd "$work" && "$wine_run" "$velk_exe" --svg chart.svg 3D.txt > /dev/null 2>&1 < /dev/null) ||
     fail "chart: velk.exe run $run failed beside a left-over temporary"
 done
 if cmp -s "$work/chart.svg" "$work/linux.svg"; then
@@ -314,7 +317,7 @@ if cmp -s "$work/chart.svg" "$work/linux.svg"; then
 else
   fail "chart: velk.exe's chart differs from the Linux build's"
 fi
-(cd "$work" && "$wine" "$velk_exe" --svg - 3D.txt > "$work/windows.out" 2> /dev/null < /dev/null) || true
+(cd "$work" && "$wine_run" "$velk_exe" --svg - 3D.txt > "$work/windows.out" 2> /dev/null < /dev/null) || true
 (cd "$work" && "$velk_linux" --svg - 3D.txt > "$work/linux.out" 2> /dev/null < /dev/null) || true
 if cmp -s "$work/windows.out" "$work/linux.out" && [ -s "$work/linux.out" ]; then
   echo "ok: --svg - writes the chart to standard output"
@@ -336,7 +339,7 @@ for case in "- < 3D.txt" "- < lf.txt" "--format csv yagi8.out" "--format json sw
   "--array 2x2 --spacing 1.5:2.5:0.5wl,2m --at 0,30 --format json yagi8.out" \
   "--array 2x1 --spacing 1:3:0.5wl --svg - 3D.txt" "--array 1x2 --spacing 1.7wl --write-table array.txt 3D.txt && cat array.txt"; do
   status=0
-  (cd "$work" && eval "'$wine' '$velk_exe' $case" > "$work/windows.out" 2> "$work/windows.err") || status=$?
+  (cd "$work" && eval "'$wine_run' '$velk_exe' $case" > "$work/windows.out" 2> "$work/windows.err") || status=$?
   (cd "$work" && eval "'$velk_linux' $case" > "$work/linux.out" 2> /dev/null) || true
   if cmp -s "$work/windows.out" "$work/linux.out" && [ -s "$work/linux.out" ]; then
     echo "ok: velk.exe $case is the Linux build's, byte for byte"
@@ -347,7 +350,7 @@ for case in "- < 3D.txt" "- < lf.txt" "--format csv yagi8.out" "--format json sw
   fi
 done
 # Through a pipe rather than a file: its end is the writer's close.
-(cd "$work" && cat sweep.out | "$wine" "$velk_exe" --format csv - > "$work/windows.out" 2> /dev/null) || true
+(cd "$work" && cat sweep.out | "$wine_run" "$velk_exe" --format csv - > "$work/windows.out" 2> /dev/null) || true
 (cd "$work" && "$velk_linux" --format csv - < sweep.out > "$work/linux.out" 2> /dev/null) || true
 if cmp -s "$work/windows.out" "$work/linux.out" && [ -s "$work/linux.out" ]; then
   echo "ok: velk.exe - reads a NEC-2 output from a pipe"
@@ -355,14 +358,14 @@ else
   fail "velk.exe - from a pipe differs from the Linux build's"
 fi
 nec2table_exe=$windows_build/tools/nec2table.exe
-(cd "$work" && "$wine" "$nec2table_exe" --quiet - - < yagi8.out > "$work/windows.out" 2> /dev/null) || true
+(cd "$work" && "$wine_run" "$nec2table_exe" --quiet - - < yagi8.out > "$work/windows.out" 2> /dev/null) || true
 (cd "$work" && "$linux_build/tools/nec2table" --quiet - - < yagi8.out > "$work/linux.out" 2> /dev/null) || true
 if cmp -s "$work/windows.out" "$work/linux.out" && [ -s "$work/linux.out" ]; then
   echo "ok: nec2table.exe - - writes the Linux build's table to standard output"
 else
   fail "nec2table.exe - -: the table differs from the Linux build's"
 fi
-message=$(cd "$work" && "$wine" "$velk_exe" - - 2>&1 > /dev/null < /dev/null | tr -d '\r' || true)
+message=$(cd "$work" && "$wine_run" "$velk_exe" - - 2>&1 > /dev/null < /dev/null | tr -d '\r' || true)
 if [ "$message" = "velk: -: given twice; standard input can be read only once" ]; then
   echo "ok: velk.exe reads standard input once"
 else

@@ -24,5 +24,8 @@ for f in "$exe" "$tests"; do
   [ -x "$f" ] || { echo "nec2table.sh: missing $f" >&2; exit 2; }
 done
 
-VELK_NEC2TABLE_EXE=$exe VELK_WINE=$wine "$tests" --gtest_filter='Nec2TableTest.*' --gtest_brief=1
+# Each run starts again where wine lost its server (tests/windows/wine-run);
+# the cases' input is none.
+VELK_NEC2TABLE_EXE=$exe WINE=$wine VELK_WINE=$(cd "$(dirname "$0")" && pwd)/wine-run \
+  "$tests" --gtest_filter='Nec2TableTest.*' --gtest_brief=1 < /dev/null
 echo "nec2table.sh: nec2table.exe passed"
