@@ -91,7 +91,7 @@ windows: $(WINDOWS_DEPS_STAMP)
 test-windows: windows build
 	@$(WINE_ENV) /usr/lib/wine/wineserver -p 2>/dev/null || true
 	@$(WINE_ENV) /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1 || true
-	$(WINE_ENV) ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+	$(WINE_ENV) ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) </dev/null
 	$(WINE_ENV) tests/windows/e2e.sh $(WINDOWS_BUILD) $(BUILD) </dev/null
 	$(WINE_ENV) tests/windows/nec2table.sh $(WINDOWS_BUILD) $(BUILD)
 	@! [ -s $(WINDOWS_BUILD)/wine/wine-run.log ] || cat $(WINDOWS_BUILD)/wine/wine-run.log

@@ -22,10 +22,12 @@ add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # Tests and tools run under wine when it is there, in a wine prefix of the
-# build's own, quietly, and without the offers to install Mono and Gecko.
+# build's own, quietly, and without the offers to install Mono and Gecko;
+# each started again where wine lost its server before it ran.
 find_program(VELK_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(VELK_WINE NAMES wine64 wine)
 if(VELK_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-    env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" ${VELK_WINE})
+    env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" WINE=${VELK_WINE}
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/windows/wine-run)
 endif()
