@@ -181,12 +181,16 @@ class LobeSearch {
         alongElevation[static_cast<size_t>(r) * grid.Columns() + c] = static_cast<double>(g);
       }
     }
+    // Each search column's cubic weights and the table's columns they take.
     std::vector<double> azimuthSines(columns_);
-    std::vector<GridPlace<long double>> azimuthPlaces(columns_);
+    std::vector<std::array<long double, 4>> azimuthWeights(columns_);
+    std::vector<std::array<int, 4>> azimuthColumns(columns_);
     for (int c = 0; c < columns_; ++c) {
       const long double a = -180.0L + static_cast<long double>(c) / perDegree_;
       azimuthSines[c] = static_cast<double>(Sine(a * (kPi / 180.0L)));
-      azimuthPlaces[c] = PlaceOnGrid(a < 0.0L ? a + 360.0L : a, step, grid.Columns());
+      const GridPlace<long double> place = PlaceOnGrid(a < 0.0L ? a + 360.0L : a, step, grid.Columns());
+      azimuthWeights[c] = CubicWeights(place.Along);
+      for (int n = 0; n < 4; ++n) azimuthColumns[c][n] = (place.Cell - 1 + n + grid.Columns()) % grid.Columns();
     }
     for (int r = 0; r < rows_; ++r) {
       const long double e = -90.0L + static_cast<long double>(r) / perDegree_;
@@ -195,20 +199,27 @@ class LobeSearch {
       up_[r] = static_cast<double>(Sine(radians));
       const double* along = &alongElevation[static_cast<size_t>(r) * grid.Columns()];
       for (int c = 0; c < columns_; ++c) {
-        const std::array<long double, 4> wa = CubicWeights(azimuthPlaces[c].Along);
+        const std::array<long double, 4>& wa = azimuthWeights[c];
         long double g = 0.0L;
-        for (int n = 0; n < 4; ++n) {
-          const int column = (azimuthPlaces[c].Cell - 1 + n + grid.Columns()) % grid.Columns();
-          g += wa[n] * along[column];
-        }
+        for (int n = 0; n < 4; ++n) g += wa[n] * along[azimuthColumns[c][n]];
         gains_[static_cast<size_t>(r) * columns_ + c] = static_cast<double>(g);
         across_[static_cast<size_t>(r) * columns_ + c] = cosE * azimuthSines[c];
       }
     }
   }
 
-  SideLobe Find(const ArrayLayout& layout, const ArraySpacing& spacing) const {
-    std::vector<double> value(gains_.size());
+  // What a search takes besides the grid, kept by each worker for its
+  // spacings.
+  struct Scratch {
+    std::vector<double> Value;
+    std::vector<double> Across;
+    std::vector<uint8_t> Main;
+    std::vector<uint32_t> Pending;
+  };
+
+  SideLobe Find(const ArrayLayout& layout, const ArraySpacing& spacing, Scratch& scratch) const {
+    std::vector<double>& value = scratch.Value;
+    value.resize(gains_.size());
     for (int r = 0; r < rows_; ++r) {
       const double up = ArrayFactor::Row(layout.Up, spacing.Up, up_[r]);
       // An even count of columns, taken in pairs.
@@ -221,9 +232,11 @@ class LobeSearch {
       }
     }
     // The main lobe: every point reached from the boresight without rising.
-    std::vector<uint8_t> main(value.size(), 0);
+    std::vector<uint8_t>& main = scratch.Main;
+    main.assign(value.size(), 0);
     const size_t boresight = static_cast<size_t>(90 * perDegree_) * columns_ + 180 * perDegree_;
-    std::vector<size_t> pending = {boresight};
+    std::vector<uint32_t>& pending = scratch.Pending;
+    pending.assign(1, static_cast<uint32_t>(boresight));
     main[boresight] = 1;
     while (!pending.empty()) {
       const size_t i = pending.back();
@@ -231,20 +244,36 @@ class LobeSearch {
       ForNeighbours(i, [&](size_t n) {
         if (!main[n] && value[n] <= value[i]) {
           main[n] = 1;
-          pending.push_back(n);
+          pending.push_back(static_cast<uint32_t>(n));
         }
       });
+    }
+    // A peak is at least its eight neighbours: at least the largest of the
+    // three around each above it, beside it and below it, each row's made
+    // once rather than eight comparisons at every point.
+    std::vector<double>& across = scratch.Across;
+    across.resize(value.size());
+    for (int r = 0; r < rows_; ++r) {
+      const double* v = &value[static_cast<size_t>(r) * columns_];
+      double* m = &across[static_cast<size_t>(r) * columns_];
+      m[0] = std::max(std::max(v[columns_ - 1], v[0]), v[1]);
+      for (int c = 1; c + 1 < columns_; ++c) m[c] = std::max(std::max(v[c - 1], v[c]), v[c + 1]);
+      m[columns_ - 1] = std::max(std::max(v[columns_ - 2], v[columns_ - 1]), v[0]);
     }
     SideLobe lobe;
     double strongest = 0.0;
     size_t where = 0;
-    for (size_t i = 0; i < value.size(); ++i) {
-      if (main[i] || !(value[i] > strongest)) continue;
-      bool peak = true;
-      ForNeighbours(i, [&](size_t n) { peak = peak && value[n] <= value[i]; });
-      if (!peak) continue;
-      strongest = value[i];
-      where = i;
+    for (int r = 0; r < rows_; ++r) {
+      for (int c = 0; c < columns_; ++c) {
+        const size_t i = static_cast<size_t>(r) * columns_ + c;
+        if (main[i] || !(value[i] > strongest)) continue;
+        double around = across[i];
+        if (r > 0) around = std::max(around, across[i - columns_]);
+        if (r + 1 < rows_) around = std::max(around, across[i + columns_]);
+        if (!(value[i] >= around)) continue;
+        strongest = value[i];
+        where = i;
+      }
     }
     if (strongest > 0.0) {
       lobe.Found = true;
@@ -261,16 +290,16 @@ class LobeSearch {
   // The eight neighbours, around in azimuth, none beyond the poles.
   template <typename Visit>
   void ForNeighbours(size_t i, const Visit& visit) const {
-    const int r = static_cast<int>(i / columns_);
-    const int c = static_cast<int>(i % columns_);
-    for (int dr = -1; dr <= 1; ++dr) {
-      const int nr = r + dr;
-      if (nr < 0 || nr >= rows_) continue;
-      for (int dc = -1; dc <= 1; ++dc) {
-        if (dr == 0 && dc == 0) continue;
-        const int nc = (c + dc + columns_) % columns_;
-        visit(static_cast<size_t>(nr) * columns_ + nc);
-      }
+    const size_t columns = static_cast<size_t>(columns_);
+    const size_t r = i / columns;
+    const size_t c = i - r * columns;
+    const size_t left = c == 0 ? columns - 1 : c - 1;
+    const size_t right = c + 1 == columns ? 0 : c + 1;
+    for (size_t nr = r == 0 ? 0 : r - 1; nr <= r + 1 && nr < static_cast<size_t>(rows_); ++nr) {
+      const size_t row = nr * columns;
+      visit(row + left);
+      if (nr != r) visit(row + c);
+      visit(row + right);
     }
   }
 
@@ -309,6 +338,17 @@ void ArrayFactor::AtEach(size_t n, const double*, const double* y, const double*
     out[i + 1] = f[1];
   }
   for (; i < n; ++i) out[i] = Row(layout_.Across, spacing_.Across, y[i]) * Row(layout_.Up, spacing_.Up, z[i]);
+}
+
+void ArrayFactor::AtHeight(size_t n, const double*, const double* y, double z, double* out) const {
+  const double up = Row(layout_.Up, spacing_.Up, z);
+  size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const Pair f = RowPair(layout_.Across, spacing_.Across, Pair{y[i], y[i + 1]}) * up;
+    out[i] = f[0];
+    out[i + 1] = f[1];
+  }
+  for (; i < n; ++i) out[i] = Row(layout_.Across, spacing_.Across, y[i]) * up;
 }
 
 double ArrayFactor::At(double, double y, double z) const {
@@ -358,7 +398,10 @@ std::vector<ArrayIntegral> IntegrateArray(const GainGrid& grid, std::span<const 
   }
   const GainGrid coarseGrid = grid.Coarsened();
   // The two patterns and the search grid are made side by side: each is a
-  // few milliseconds of work that a single spacing waits for.
+  // few milliseconds of work that a single spacing waits for. The fine
+  // pattern, the most of it, takes the workers the other two leave, up to
+  // eight: beyond them its threads' starts cost more than they share (a
+  // step-2 table's, alone: 3.9 ms on one, 2.2 ms on eight, 3.4 ms on 13).
   std::optional<RefinedPattern> madeFine;
   std::optional<RefinedPattern> madeCoarse;
   std::optional<LobeSearch> madeSearch;
@@ -366,7 +409,8 @@ std::vector<ArrayIntegral> IntegrateArray(const GainGrid& grid, std::span<const 
   RunPartsOnWorkers(madeParts, [&](int part) {
     for (int i = part; i < 3; i += madeParts) {
       if (i == 0)
-        madeFine.emplace(grid, RefinedPattern::Use::Brightness, ArrayParts(layout, largest, grid.Step()));
+        madeFine.emplace(grid, RefinedPattern::Use::Brightness, ArrayParts(layout, largest, grid.Step()),
+                         std::clamp(workers, 3u, 10u) - 2);
       else if (i == 1)
         madeCoarse.emplace(coarseGrid, RefinedPattern::Use::Brightness, ArrayParts(layout, largest, coarseGrid.Step()));
       else
@@ -387,9 +431,11 @@ std::vector<ArrayIntegral> IntegrateArray(const GainGrid& grid, std::span<const 
   // Where the elevations take several groups, each spacing's factor at the
   // whole cells' points is made once and kept for the groups after the
   // first, if every spacing's fits a quarter of the budget beside the
-  // points; otherwise it is made again for each group.
+  // points; otherwise it is made again for each group. Under a uniform
+  // brightness only the cells' sums are made, never the factor's terms.
   const size_t factorBytes = (fine.PointCount() + coarse.PointCount()) * sizeof(double);
-  const bool keepFactors = group < elevations.size() && factorBytes * count <= kPointsBudget / 4;
+  const bool keepFactors =
+      !brightness.Uniform() && group < elevations.size() && factorBytes * count <= kPointsBudget / 4;
   std::vector<std::vector<double>> fineFactors(keepFactors ? count : 0);
   std::vector<std::vector<double>> coarseFactors(keepFactors ? count : 0);
   for (size_t first = 0; first < elevations.size() || first == 0; first += group) {
@@ -410,6 +456,7 @@ std::vector<ArrayIntegral> IntegrateArray(const GainGrid& grid, std::span<const 
       }
     });
     RunPartsOnWorkers(parts, [&](int part) {
+      LobeSearch::Scratch scratch;
       for (int i = part; i < count; i += parts) {
         const ArrayFactor factor(layout, spacings[i]);
         if (keepFactors && first == 0) {
@@ -425,7 +472,7 @@ std::vector<ArrayIntegral> IntegrateArray(const GainGrid& grid, std::span<const 
           whole.AverageGain = integral.AverageGain;
           whole.AverageGainError = integral.AverageGainError;
           integrals[i].FactoredMaximum = boresight * factor.At(1.0, 0.0, 0.0);
-          integrals[i].Lobe = search.Find(layout, spacings[i]);
+          integrals[i].Lobe = search.Find(layout, spacings[i], scratch);
         }
         whole.Rows.insert(whole.Rows.end(), integral.Rows.begin(), integral.Rows.end());
       }

@@ -46,10 +46,12 @@ class ArrayFactor final : public GainFactor {
  public:
   ArrayFactor(ArrayLayout layout, ArraySpacing spacing) : layout_(layout), spacing_(spacing) {}
   double At(double x, double y, double z) const override;
-  // R_H is a polynomial in cos(k d_h y).
+  // R_H is a polynomial in cos(k d_h y), R_V in cos(k d_v z).
   bool EvenAcross() const override { return true; }
-  // Two directions at a time, the same bits as At.
+  bool EvenUp() const override { return true; }
+  // Two directions at a time, the same bits as At; of one height, R_V once.
   void AtEach(size_t n, const double* x, const double* y, const double* z, double* out) const override;
+  void AtHeight(size_t n, const double* x, const double* y, double z, double* out) const override;
 
   // R_N(2 pi d s) for N copies d wavelengths apart, s the direction's
   // cosine along their line.

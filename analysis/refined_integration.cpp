@@ -227,7 +227,8 @@ int HorizonPieces(const SineCosine& tilt, int a0, int step, long double e0, long
 
 }  // namespace
 
-RefinedPattern::RefinedPattern(GainGrid grid, Use use, int parts) : grid_(std::move(grid)), parts_(std::max(parts, 1)) {
+RefinedPattern::RefinedPattern(GainGrid grid, Use use, int parts, unsigned workers)
+    : grid_(std::move(grid)), parts_(std::max(parts, 1)) {
   const int step = grid_.Step();
   const int rows = grid_.Rows();
   const int cells = rows - 1;
@@ -297,7 +298,7 @@ RefinedPattern::RefinedPattern(GainGrid grid, Use use, int parts) : grid_(std::m
   }
   // Periodic in azimuth, each column's cubic weights integrate to one step.
   gainIntegral_ = total * (step * kRadiansPerDegree);
-  if (use == Use::Brightness) MakeCellPoints();
+  if (use == Use::Brightness) MakeCellPoints(workers);
 }
 
 // The work at each point of the horizon in doubles: the part of one cell
@@ -384,7 +385,7 @@ SkyAndEarth RefinedPattern::Split(long double elevation) const {
   return {sky * kRadiansPerDegree, earth * kRadiansPerDegree};
 }
 
-void RefinedPattern::MakeCellPoints() {
+void RefinedPattern::MakeCellPoints(unsigned workers) {
   const int step = grid_.Step();
   const int cells = grid_.Rows() - 1;
   const int columns = grid_.Columns();
@@ -413,100 +414,149 @@ void RefinedPattern::MakeCellPoints() {
   }
   // The gain at the points' elevations along every azimuth of the grid,
   // then between the azimuths.
+  // Each a column at a time, the columns shared among the workers.
+  const int parts = static_cast<int>(std::clamp<unsigned>(workers, 1u, static_cast<unsigned>(columns)));
   std::vector<long double> alongElevation(static_cast<size_t>(columns) * cells * side);
-  for (int c = 0; c < columns; ++c) {
-    for (int k = 0; k < cells; ++k) {
-      for (int p = 0; p < side; ++p) {
-        long double g = 0.0L;
-        for (int m = 0; m < 4; ++m) g += w[p][m] * grid_.Continued(k - 1 + m, c);
-        alongElevation[(static_cast<size_t>(c) * cells + k) * side + p] = g;
+  RunPartsOnWorkers(parts, [&](int part) {
+    for (int c = part; c < columns; c += parts) {
+      for (int k = 0; k < cells; ++k) {
+        for (int p = 0; p < side; ++p) {
+          long double g = 0.0L;
+          for (int m = 0; m < 4; ++m) g += w[p][m] * grid_.Continued(k - 1 + m, c);
+          alongElevation[(static_cast<size_t>(c) * cells + k) * side + p] = g;
+        }
       }
     }
-  }
+  });
   const long double area = cellHeight * cellHeight / (4.0L * parts_ * parts_);
   pointWeights_.resize(static_cast<size_t>(columns) * cells * points);
+  RunPartsOnWorkers(parts, [&](int part) {
+    for (int j = part; j < columns; j += parts) {
+      const long double* along[4];
+      for (int n = 0; n < 4; ++n)
+        along[n] = &alongElevation[static_cast<size_t>((j - 1 + n + columns) % columns) * cells * side];
+      for (int k = 0; k < cells; ++k) {
+        for (int p = 0; p < side; ++p) {
+          for (int q = 0; q < side; ++q) {
+            long double g = 0.0L;
+            for (int n = 0; n < 4; ++n) g += w[q][n] * along[n][static_cast<size_t>(k) * side + p];
+            const double weight = static_cast<double>(area * kGauss3.Weights[p % 3] * kGauss3.Weights[q % 3] * g *
+                                                      pointCosines_[k * side + p]);
+            pointWeights_[(static_cast<size_t>(j) * cells + k) * points + p * side + q] = weight;
+          }
+        }
+      }
+    }
+  });
+}
+
+template <typename Cell>
+void RefinedPattern::ForEachCellFactor(const GainFactor& factor, const Cell& cell) const {
+  const int cells = grid_.Rows() - 1;
+  const int columns = grid_.Columns();
+  const int side = 3 * parts_;
+  if (factor.EvenAcross()) {
+    // The column j and the column columns - 1 - j are mirrors about the
+    // boresight's plane, point q of one at the azimuth of point side - 1 - q
+    // of the other less a whole turn; for a factor even up too, so are the
+    // cells k and cells - 1 - k about the horizontal plane, point p of one
+    // at the elevation of point side - 1 - p of the other negated. Each
+    // factor then serves up to four points: those of the other three are
+    // theirs to a few units in the last place of a double, the rounding of
+    // their own places. A row of points of one height is taken across
+    // every column of a half at once.
+    const bool evenUp = factor.EvenUp();
+    const int half = columns / 2;
+    const size_t stride = static_cast<size_t>(half) * side;
+    std::vector<double> x(stride), y(stride), f(stride * side);
+    for (int k = 0; k < cells; ++k) {
+      const int below = cells - 1 - k;
+      if (evenUp && below < k) continue;  // taken with its mirror
+      for (int p = 0; p < side; ++p) {
+        const double cosE = pointCosines_[k * side + p];
+        for (size_t i = 0; i < stride; ++i) {
+          x[i] = cosE * pointAzimuthCosines_[i];
+          y[i] = cosE * pointAzimuthSines_[i];
+        }
+        factor.AtHeight(stride, x.data(), y.data(), pointSines_[k * side + p], &f[p * stride]);
+      }
+      for (int j = 0; j < half; ++j) {
+        const double* own = &f[static_cast<size_t>(j) * side];
+        const size_t mirror = static_cast<size_t>(columns - 1 - j);
+        cell(static_cast<size_t>(j), k, own, stride, false, false);
+        cell(mirror, k, own, stride, false, true);
+        if (evenUp && below != k) {
+          cell(static_cast<size_t>(j), below, own, stride, true, false);
+          cell(mirror, below, own, stride, true, true);
+        }
+      }
+    }
+    return;
+  }
+  std::vector<double> x(static_cast<size_t>(side) * side), y(x.size()), z(x.size()), f(x.size());
   for (int j = 0; j < columns; ++j) {
     for (int k = 0; k < cells; ++k) {
       for (int p = 0; p < side; ++p) {
+        const double cosE = pointCosines_[k * side + p];
         for (int q = 0; q < side; ++q) {
-          long double g = 0.0L;
-          for (int n = 0; n < 4; ++n) {
-            const int c = (j - 1 + n + columns) % columns;
-            g += w[q][n] * alongElevation[(static_cast<size_t>(c) * cells + k) * side + p];
-          }
-          const double weight = static_cast<double>(area * kGauss3.Weights[p % 3] * kGauss3.Weights[q % 3] * g *
-                                                    pointCosines_[k * side + p]);
-          pointWeights_[(static_cast<size_t>(j) * cells + k) * points + p * side + q] = weight;
+          x[p * side + q] = cosE * pointAzimuthCosines_[j * side + q];
+          y[p * side + q] = cosE * pointAzimuthSines_[j * side + q];
+          z[p * side + q] = pointSines_[k * side + p];
         }
       }
+      factor.AtEach(f.size(), x.data(), y.data(), z.data(), f.data());
+      cell(static_cast<size_t>(j), k, f.data(), static_cast<size_t>(side), false, false);
     }
   }
 }
 
 std::vector<double> RefinedPattern::WholeFactors(const GainFactor& factor) const {
   const int cells = grid_.Rows() - 1;
-  const int columns = grid_.Columns();
   const int side = 3 * parts_;
+  const size_t perCell = static_cast<size_t>(side) * side;
   std::vector<double> factors(pointWeights_.size());
-  if (factor.EvenAcross()) {
-    // The column j and the column columns - 1 - j are mirrors about the
-    // boresight's plane, point q of one at the azimuth of point side - 1 - q
-    // of the other less a whole turn.
-    const size_t perColumn = static_cast<size_t>(cells) * side * side;
-    std::vector<double> x(static_cast<size_t>(side) * side), y(x.size()), z(x.size()), f(x.size());
-    for (int j = 0; j < columns / 2; ++j) {
-      const size_t mirror = static_cast<size_t>(columns - 1 - j) * perColumn;
-      for (int k = 0; k < cells; ++k) {
-        // A cell's points, side by side for the factor.
-        for (int p = 0; p < side; ++p) {
-          const double cosE = pointCosines_[k * side + p];
-          const double sinE = pointSines_[k * side + p];
-          for (int q = 0; q < side; ++q) {
-            x[p * side + q] = cosE * pointAzimuthCosines_[j * side + q];
-            y[p * side + q] = cosE * pointAzimuthSines_[j * side + q];
-            z[p * side + q] = sinE;
-          }
-        }
-        factor.AtEach(static_cast<size_t>(side) * side, x.data(), y.data(), z.data(), f.data());
-        for (int p = 0; p < side; ++p) {
-          const size_t row = static_cast<size_t>(k) * side * side + static_cast<size_t>(p) * side;
-          for (int q = 0; q < side; ++q) {
-            const size_t own = j * perColumn + row + q;
-            const size_t other = mirror + row + (side - 1 - q);
-            factors[own] = pointWeights_[own] * f[p * side + q];
-            factors[other] = pointWeights_[other] * f[p * side + q];
-          }
-        }
+  ForEachCellFactor(factor, [&](size_t column, int k, const double* f, size_t stride, bool flipUp, bool flipAcross) {
+    const size_t first = (column * cells + k) * perCell;
+    for (int p = 0; p < side; ++p) {
+      const double* row = &f[(flipUp ? side - 1 - p : p) * stride];
+      for (int q = 0; q < side; ++q) {
+        const size_t i = first + static_cast<size_t>(p) * side + q;
+        factors[i] = pointWeights_[i] * row[flipAcross ? side - 1 - q : q];
       }
     }
-    return factors;
-  }
-  double* out = factors.data();
-  const double* weight = pointWeights_.data();
-  for (int j = 0; j < columns; ++j) {
-    for (int k = 0; k < cells; ++k) {
-      for (int p = 0; p < side; ++p) {
-        const double cosE = pointCosines_[k * side + p];
-        const double sinE = pointSines_[k * side + p];
-        for (int q = 0; q < side; ++q)
-          *out++ = *weight++ *
-                   factor.At(cosE * pointAzimuthCosines_[j * side + q], cosE * pointAzimuthSines_[j * side + q], sinE);
-      }
-    }
-  }
+  });
   return factors;
-}
-
-long double RefinedPattern::FactoredGainIntegral(const std::vector<double>& wholeFactors) const {
-  long double sum = 0.0L;
-  for (const double w : wholeFactors) sum += w;
-  return sum;
 }
 
 namespace {
 
+// The column sums from each cell's sum, [column][cell], in extended.
+FactoredColumns ColumnsOf(const std::vector<double>& cellSums, int columns, int cells) {
+  FactoredColumns sums;
+  sums.FromSouth.resize(static_cast<size_t>(columns) * (cells + 1));
+  sums.FromNorth.resize(sums.FromSouth.size());
+  for (int j = 0; j < columns; ++j) {
+    const double* cell = &cellSums[static_cast<size_t>(j) * cells];
+    long double* south = &sums.FromSouth[static_cast<size_t>(j) * (cells + 1)];
+    long double* north = &sums.FromNorth[static_cast<size_t>(j) * (cells + 1)];
+    south[0] = 0.0L;
+    for (int k = 0; k < cells; ++k) south[k + 1] = south[k] + cell[k];
+    north[cells] = 0.0L;
+    for (int k = cells; k > 0; --k) north[k - 1] = north[k] + cell[k - 1];
+    sums.Total += south[cells];
+  }
+  return sums;
+}
+
+}  // namespace
+
+namespace {
+
 // The band's and the near cells' points times the factor, added to the
-// sums in their order; the factor taken a block of points at a time.
+// sums in their order; the factor taken a block of points at a time, a
+// block summed in doubles (a small share of the sums, as a whole cell's
+// points are) and only the blocks' sums in extended, whose additions cost
+// many times a double's.
 void AddBandPoints(const ElevationPoints& points, const GainFactor& factor, long double& weighted, long double& gain) {
   constexpr size_t kBlock = 256;
   double f[kBlock];
@@ -514,40 +564,54 @@ void AddBandPoints(const ElevationPoints& points, const GainFactor& factor, long
   for (size_t first = 0; first < count; first += kBlock) {
     const size_t n = std::min(kBlock, count - first);
     factor.AtEach(n, &points.X[first], &points.Y[first], &points.Z[first], f);
+    double blockWeighted = 0.0;
+    double blockGain = 0.0;
     for (size_t i = 0; i < n; ++i) {
-      weighted += f[i] * points.Weighted[first + i];
-      gain += f[i] * points.Weight[first + i];
+      blockWeighted += f[i] * points.Weighted[first + i];
+      blockGain += f[i] * points.Weight[first + i];
     }
+    weighted += blockWeighted;
+    gain += blockGain;
   }
 }
 
 }  // namespace
 
+// A cell's terms in doubles, as the integral at every point sums them, and
+// the runs along the column in extended.
 FactoredColumns RefinedPattern::ColumnSums(const std::vector<double>& wholeFactors) const {
   const int cells = grid_.Rows() - 1;
   const int columns = grid_.Columns();
   const size_t perCell = static_cast<size_t>(9) * parts_ * parts_;
-  FactoredColumns sums;
-  sums.FromSouth.resize(static_cast<size_t>(columns) * (cells + 1));
-  sums.FromNorth.resize(sums.FromSouth.size());
-  std::vector<double> cellSums(cells);
-  for (int j = 0; j < columns; ++j) {
-    // A cell's terms in doubles, as the integral at every point sums them,
-    // and the runs along the column in extended.
-    const double* terms = &wholeFactors[static_cast<size_t>(j) * cells * perCell];
-    for (int k = 0; k < cells; ++k) {
-      double cell = 0.0;
-      for (size_t i = 0; i < perCell; ++i) cell += terms[k * perCell + i];
-      cellSums[k] = cell;
-    }
-    long double* south = &sums.FromSouth[static_cast<size_t>(j) * (cells + 1)];
-    long double* north = &sums.FromNorth[static_cast<size_t>(j) * (cells + 1)];
-    south[0] = 0.0L;
-    for (int k = 0; k < cells; ++k) south[k + 1] = south[k] + cellSums[k];
-    north[cells] = 0.0L;
-    for (int k = cells; k > 0; --k) north[k - 1] = north[k] + cellSums[k - 1];
+  std::vector<double> cellSums(static_cast<size_t>(columns) * cells);
+  for (size_t c = 0; c < cellSums.size(); ++c) {
+    double cell = 0.0;
+    for (size_t i = 0; i < perCell; ++i) cell += wholeFactors[c * perCell + i];
+    cellSums[c] = cell;
   }
-  return sums;
+  return ColumnsOf(cellSums, columns, cells);
+}
+
+// The same sums in the same order as from the terms, without their stores
+// and loads: a third of the time a spacing of a sweep under a uniform sky
+// took.
+FactoredColumns RefinedPattern::ColumnSums(const GainFactor& factor) const {
+  const int cells = grid_.Rows() - 1;
+  const int columns = grid_.Columns();
+  const int side = 3 * parts_;
+  const size_t perCell = static_cast<size_t>(side) * side;
+  std::vector<double> cellSums(static_cast<size_t>(columns) * cells);
+  ForEachCellFactor(factor, [&](size_t column, int k, const double* f, size_t stride, bool flipUp, bool flipAcross) {
+    const size_t cell = column * cells + k;
+    const double* weight = &pointWeights_[cell * perCell];
+    double sum = 0.0;
+    for (int p = 0; p < side; ++p) {
+      const double* row = &f[(flipUp ? side - 1 - p : p) * stride];
+      for (int q = 0; q < side; ++q) sum += weight[p * side + q] * row[flipAcross ? side - 1 - q : q];
+    }
+    cellSums[cell] = sum;
+  });
+  return ColumnsOf(cellSums, columns, cells);
 }
 
 WeightedIntegral RefinedPattern::FactoredIntegral(const ElevationPoints& points, const FactoredColumns& columns,
@@ -699,11 +763,16 @@ WeightedIntegral RefinedPattern::Integrate(long double elevation, const Brightne
   const int side = 3 * parts_;
   const int perCell = side * side;
   std::vector<double> sines(static_cast<size_t>(perCell));
-  // The points a sweep of factors keeps need no cuts towards the horizon
-  // for a brightness that does not change there: the pattern and the
-  // factor are smooth within each segment. The integral itself keeps them,
-  // whose bits the results have.
-  const int grading = kRecord && brightness.Uniform() ? 0 : kGrading;
+  // The points a sweep of factors keeps under a brightness that does not
+  // change with the elevation need the band only where the horizon cuts a
+  // cell: a cell it does not cut is smooth throughout, sky or earth, and
+  // its 3 x 3 points are as good as any, nor do the lines need cuts towards
+  // the horizon. At 4 elevations of a step-2 table this leaves some 40 % of
+  // the band's points a spacing of a sweep takes the factor at. The
+  // integral itself keeps the band, whose bits the results have.
+  const bool uniformPoints = kRecord && brightness.Uniform();
+  const int grading = uniformPoints ? 0 : kGrading;
+  const double band = uniformPoints ? 0.0 : kBand;
   std::vector<long double> finerPieces;
   for (int j = 0; j < columns; ++j) {
     const int a0 = j * step;
@@ -716,12 +785,22 @@ WeightedIntegral RefinedPattern::Integrate(long double elevation, const Brightne
     int lastNear = -1;
     for (int k = 0; k < cells; ++k) {
       const int foot = -90 + k * step;
-      const bool below = foot + step <= low - kBand;
-      const bool above = foot >= high + kBand;
+      const bool below = foot + step <= low - band;
+      const bool above = foot >= high + band;
       if (!below && !above) {
         firstNear = std::min(firstNear, k);
         lastNear = k;
         continue;
+      }
+      if constexpr (kRecord) {
+        if (uniformPoints) {
+          std::vector<ElevationPoints::WholeRun>& runs = points->Runs;
+          if (!runs.empty() && runs.back().Column == j && runs.back().Above == above && runs.back().End == k)
+            ++runs.back().End;
+          else
+            runs.push_back({j, k, k + 1, above});
+          continue;
+        }
       }
       const double* weights = &pointWeights_[(static_cast<size_t>(j) * cells + k) * perCell];
       double nearest = 1.0;
@@ -743,14 +822,6 @@ WeightedIntegral RefinedPattern::Integrate(long double elevation, const Brightne
         continue;
       }
       if constexpr (kRecord) {
-        if (points->Uniform) {
-          std::vector<ElevationPoints::WholeRun>& runs = points->Runs;
-          if (!runs.empty() && runs.back().Column == j && runs.back().Above == above && runs.back().End == k)
-            ++runs.back().End;
-          else
-            runs.push_back({j, k, k + 1, above});
-          continue;
-        }
         const size_t cell = static_cast<size_t>(j) * cells + k;
         points->WholeCells[cell] = 1;
         for (int p = 0; p < perCell; ++p)
@@ -1027,25 +1098,18 @@ RefinedIntegral IntegrateBrightness(const GainGrid& grid, std::span<const double
   return FactoredIntegral(fine, coarse, elevations, finePoints, coarsePoints, *factor);
 }
 
-RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPattern& coarse,
-                                 std::span<const double> elevations, std::span<const ElevationPoints> finePoints,
-                                 std::span<const ElevationPoints> coarsePoints, const GainFactor& factor) {
-  return FactoredIntegral(fine, coarse, elevations, finePoints, coarsePoints, factor, fine.WholeFactors(factor),
-                          coarse.WholeFactors(factor));
-}
+namespace {
 
-RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPattern& coarse,
-                                 std::span<const double> elevations, std::span<const ElevationPoints> finePoints,
-                                 std::span<const ElevationPoints> coarsePoints, const GainFactor& factor,
-                                 const std::vector<double>& fineFactors, const std::vector<double>& coarseFactors) {
+// Every row from both patterns' column sums and, where a brightness is
+// not uniform, their terms.
+RefinedIntegral FactoredRows(const RefinedPattern& fine, const RefinedPattern& coarse,
+                             std::span<const double> elevations, std::span<const ElevationPoints> finePoints,
+                             std::span<const ElevationPoints> coarsePoints, const GainFactor& factor,
+                             const FactoredColumns& fineColumns, const FactoredColumns& coarseColumns,
+                             const std::vector<double>* fineFactors, const std::vector<double>* coarseFactors) {
   RefinedIntegral integral;
-  const long double fineGain = fine.FactoredGainIntegral(fineFactors);
-  integral.AverageGain = fineGain / kFourPi;
-  integral.AverageGainError = Estimate(fineGain, coarse.FactoredGainIntegral(coarseFactors)) / kFourPi;
-  // Points made under a uniform brightness take the whole cells' column
-  // sums, made once here for all their elevations.
-  std::optional<FactoredColumns> fineColumns;
-  std::optional<FactoredColumns> coarseColumns;
+  integral.AverageGain = fineColumns.Total / kFourPi;
+  integral.AverageGainError = Estimate(fineColumns.Total, coarseColumns.Total) / kFourPi;
   for (size_t i = 0; i < elevations.size(); ++i) {
     const double t = elevations[i];
     if (!(t >= 0.0 && t <= 90.0)) {
@@ -1053,18 +1117,41 @@ RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPatter
       continue;
     }
     const auto sums = [&](const RefinedPattern& pattern, const ElevationPoints& points,
-                          const std::vector<double>& factors, std::optional<FactoredColumns>& columns) {
-      if (!points.Uniform) return pattern.FactoredIntegral(points, factors, factor);
-      if (!columns) columns = pattern.ColumnSums(factors);
-      return pattern.FactoredIntegral(points, *columns, factor);
+                          const FactoredColumns& columns, const std::vector<double>* factors) {
+      if (points.Uniform) return pattern.FactoredIntegral(points, columns, factor);
+      return pattern.FactoredIntegral(points, *factors, factor);
     };
-    const WeightedIntegral fineSums = sums(fine, finePoints[i], fineFactors, fineColumns);
-    const WeightedIntegral coarseSums = sums(coarse, coarsePoints[i], coarseFactors, coarseColumns);
+    const WeightedIntegral fineSums = sums(fine, finePoints[i], fineColumns, fineFactors);
+    const WeightedIntegral coarseSums = sums(coarse, coarsePoints[i], coarseColumns, coarseFactors);
     const long double value = fineSums.Weighted / fineSums.Gain;
     const long double rough = coarseSums.Weighted / coarseSums.Gain;
     integral.Rows.push_back({t, value, Estimate(value, rough, kBrightnessFloor)});
   }
   return integral;
+}
+
+}  // namespace
+
+RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPattern& coarse,
+                                 std::span<const double> elevations, std::span<const ElevationPoints> finePoints,
+                                 std::span<const ElevationPoints> coarsePoints, const GainFactor& factor) {
+  bool uniform = true;
+  for (size_t i = 0; i < elevations.size(); ++i) {
+    if (elevations[i] >= 0.0 && elevations[i] <= 90.0) uniform = uniform && finePoints[i].Uniform;
+  }
+  if (!uniform)
+    return FactoredIntegral(fine, coarse, elevations, finePoints, coarsePoints, factor, fine.WholeFactors(factor),
+                            coarse.WholeFactors(factor));
+  return FactoredRows(fine, coarse, elevations, finePoints, coarsePoints, factor, fine.ColumnSums(factor),
+                      coarse.ColumnSums(factor), nullptr, nullptr);
+}
+
+RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPattern& coarse,
+                                 std::span<const double> elevations, std::span<const ElevationPoints> finePoints,
+                                 std::span<const ElevationPoints> coarsePoints, const GainFactor& factor,
+                                 const std::vector<double>& fineFactors, const std::vector<double>& coarseFactors) {
+  return FactoredRows(fine, coarse, elevations, finePoints, coarsePoints, factor, fine.ColumnSums(fineFactors),
+                      coarse.ColumnSums(coarseFactors), &fineFactors, &coarseFactors);
 }
 
 RefinedIntegral IntegrateBrightness(const RefinedPattern& fine, const RefinedPattern& coarse,

@@ -61,10 +61,17 @@ class GainFactor {
   // Whether At(x, -y, z) is At(x, y, z): the directions at azimuths a and
   // -a then share it, taken once for both.
   virtual bool EvenAcross() const { return false; }
+  // Whether At(x, y, -z) is At(x, y, z), as for the elevations e and -e;
+  // asked only of a factor even across too.
+  virtual bool EvenUp() const { return false; }
   // out[i] = At(x[i], y[i], z[i]) for i < n, for a factor that takes
   // several directions side by side faster than one by one.
   virtual void AtEach(size_t n, const double* x, const double* y, const double* z, double* out) const {
     for (size_t i = 0; i < n; ++i) out[i] = At(x[i], y[i], z[i]);
+  }
+  // The same for n directions of one height z, a row of one elevation.
+  virtual void AtHeight(size_t n, const double* x, const double* y, double z, double* out) const {
+    for (size_t i = 0; i < n; ++i) out[i] = At(x[i], y[i], z);
   }
 };
 
@@ -104,10 +111,11 @@ struct ElevationPoints {
 
 // The whole cells' terms of G F dOmega summed over each cell and then
 // along each column from either pole: a run of cells is the difference of
-// two sums.
+// two sums. Total is the integral over the sphere, the columns' sums added.
 struct FactoredColumns {
   std::vector<long double> FromSouth;  // [column][row]: the cells below the row, rows 0 ... cells
   std::vector<long double> FromNorth;  // [column][row]: the cells from the row up
+  long double Total = 0.0L;
 };
 
 // The integrals of G dOmega over the sky and over the earth.
@@ -127,9 +135,10 @@ class RefinedPattern {
   // is made too, for BrightnessIntegral and the factored integrals below.
   // Parts: each whole cell and each piece of the horizon's band cut into
   // parts x parts, for a factor that changes faster than the table's step
-  // (an array several wavelengths wide); 1 for the gain alone.
+  // (an array several wavelengths wide); 1 for the gain alone. The cells'
+  // points are made on that many workers (the same bits for any count).
   enum class Use { Uniform, Brightness };
-  explicit RefinedPattern(GainGrid grid, Use use = Use::Uniform, int parts = 1);
+  explicit RefinedPattern(GainGrid grid, Use use = Use::Uniform, int parts = 1, unsigned workers = 1);
 
   const GainGrid& Grid() const { return grid_; }
 
@@ -157,20 +166,26 @@ class RefinedPattern {
   // rule's, G and cos e), in their order: the terms of G F dOmega, made
   // once for every elevation.
   std::vector<double> WholeFactors(const GainFactor& factor) const;
-  // The integral of G F dOmega over the sphere, at the whole cells' points.
-  long double FactoredGainIntegral(const std::vector<double>& wholeFactors) const;
+  // The column sums of those terms, made once for every elevation.
+  FactoredColumns ColumnSums(const std::vector<double>& wholeFactors) const;
+  // The same bits from the factor itself, its terms not kept: all that
+  // points made under a uniform brightness take of the whole cells.
+  FactoredColumns ColumnSums(const GainFactor& factor) const;
   // The integrals of G F T dOmega and G F dOmega at the points' elevation.
   WeightedIntegral FactoredIntegral(const ElevationPoints& points, const std::vector<double>& wholeFactors,
                                     const GainFactor& factor) const;
-  // The column sums of those terms, made once for every elevation whose
-  // points were made under a uniform brightness.
-  FactoredColumns ColumnSums(const std::vector<double>& wholeFactors) const;
-  // The same integrals at such points, from the column sums.
+  // The same integrals at points made under a uniform brightness, from the
+  // column sums.
   WeightedIntegral FactoredIntegral(const ElevationPoints& points, const FactoredColumns& columns,
                                     const GainFactor& factor) const;
 
  private:
-  void MakeCellPoints();
+  void MakeCellPoints(unsigned workers);
+  // cell(column, k, f, stride, flipUp, flipAcross) for every whole cell,
+  // the factor at its point (p, q) f[p' stride + q'], p' = side - 1 - p
+  // where flipUp and p otherwise, q' likewise.
+  template <typename Cell>
+  void ForEachCellFactor(const GainFactor& factor, const Cell& cell) const;
   // For any brightness, and for a table of one with its look-ups inline;
   // recording the points a sweep of factors keeps, or integrating.
   template <bool kRecord, typename Brightness>
@@ -233,7 +248,8 @@ RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPatter
                                  std::span<const double> elevations, std::span<const ElevationPoints> finePoints,
                                  std::span<const ElevationPoints> coarsePoints, const GainFactor& factor);
 // The same from the factor at both patterns' whole cells' points
-// (WholeFactors), which a sweep done a group of elevations at a time keeps.
+// (WholeFactors), which a sweep done a group of elevations at a time keeps
+// where the brightness is not uniform.
 RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPattern& coarse,
                                  std::span<const double> elevations, std::span<const ElevationPoints> finePoints,
                                  std::span<const ElevationPoints> coarsePoints, const GainFactor& factor,

@@ -402,7 +402,11 @@ TEST(RefinedIntegration, ASmallDiscAboutTheBoresightIsIntegratedOverThePattern) 
 // pattern, never interpolated: the narrow beam as the factor of an
 // isotropic table is integrated far closer than its own samples are
 // (within 1e-5 of 600 K where the sampled beam errs by up to 3e-5); a
-// constant factor scales the average gain and leaves the temperatures.
+// constant factor scales the average gain and leaves the temperatures, to
+// the quadratures' own differences (under a uniform brightness the
+// factored points cut only the cells the horizon crosses, some 1e-8 K
+// from the band's lines; a profile is tabulated for the plain integral,
+// some 1e-9 K).
 TEST(RefinedIntegration, AFactorOfTheGainIsTakenExactlyAtEveryPoint) {
   class BeamFactor final : public GainFactor {
    public:
@@ -415,6 +419,8 @@ TEST(RefinedIntegration, AFactorOfTheGainIsTakenExactlyAtEveryPoint) {
   const BeamFactor beam;
   const Twice twice;
   const UniformBrightness brightness(200.0L, 1000.0L);
+  static const SkyProfile stepped = Profile("-90 300\n-30 250\n0 150\n0 20\n45 9\n90 8\n");
+  const ProfileBrightness steppedModel(stepped);
   const std::vector<double> elevations = {0.0, 5.0, 12.5, 45.0, 90.0};
   for (int step : {1, 3}) {
     const RefinedIntegral factored = IntegrateBrightness(Sampled(Isotropic, step), elevations, brightness, &beam);
@@ -425,13 +431,16 @@ TEST(RefinedIntegration, AFactorOfTheGainIsTakenExactlyAtEveryPoint) {
           << Where(step, row.Elevation);
     }
     const GainGrid grid = Sampled(CosineBeam, step);
-    const RefinedIntegral plain = IntegrateBrightness(grid, elevations, brightness);
-    const RefinedIntegral doubled = IntegrateBrightness(grid, elevations, brightness, &twice);
-    EXPECT_NEAR(static_cast<double>(doubled.AverageGain / plain.AverageGain), 2.0, 1e-9) << "step " << step;
-    for (size_t i = 0; i < elevations.size(); ++i) {
-      EXPECT_NEAR(static_cast<double>(doubled.Rows[i].PatternTemperature),
-                  static_cast<double>(plain.Rows[i].PatternTemperature), 1e-9)
-          << Where(step, elevations[i]);
+    for (const ElevationBrightness* model : {static_cast<const ElevationBrightness*>(&brightness),
+                                             static_cast<const ElevationBrightness*>(&steppedModel)}) {
+      const RefinedIntegral plain = IntegrateBrightness(grid, elevations, *model);
+      const RefinedIntegral doubled = IntegrateBrightness(grid, elevations, *model, &twice);
+      EXPECT_NEAR(static_cast<double>(doubled.AverageGain / plain.AverageGain), 2.0, 1e-9) << "step " << step;
+      for (size_t i = 0; i < elevations.size(); ++i) {
+        EXPECT_NEAR(static_cast<double>(doubled.Rows[i].PatternTemperature),
+                    static_cast<double>(plain.Rows[i].PatternTemperature), 1e-7)
+            << Where(step, elevations[i]) << (model == &brightness ? ", uniform" : ", profile");
+      }
     }
   }
 }
