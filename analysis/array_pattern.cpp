@@ -212,7 +212,8 @@ class LobeSearch {
   // spacings.
   struct Scratch {
     std::vector<double> Value;
-    std::vector<double> Across;
+    std::vector<double> Across;  // a row's factors across, times the column's
+    std::vector<double> Around;  // the largest of each point and its neighbours in its row
     std::vector<uint8_t> Main;
     std::vector<uint32_t> Pending;
   };
@@ -220,42 +221,61 @@ class LobeSearch {
   SideLobe Find(const ArrayLayout& layout, const ArraySpacing& spacing, Scratch& scratch) const {
     std::vector<double>& value = scratch.Value;
     value.resize(gains_.size());
+    // The row's factor is even across: the column at azimuth -a (columns -
+    // c) takes that of the column at a (c), from -180 to 0, the other half
+    // of the row's factors, within the rounding of its own direction.
+    const int half = columns_ / 2;
+    std::vector<double>& across = scratch.Across;
+    across.resize(static_cast<size_t>(half) + 2);
     for (int r = 0; r < rows_; ++r) {
       const double up = ArrayFactor::Row(layout.Up, spacing.Up, up_[r]);
+      const double* y = &across_[static_cast<size_t>(r) * columns_];
       // An even count of columns, taken in pairs.
-      for (int c = 0; c < columns_; c += 2) {
-        const size_t i = static_cast<size_t>(r) * columns_ + c;
-        const Pair v = Pair{gains_[i], gains_[i + 1]} * up *
-                       RowPair(layout.Across, spacing.Across, Pair{across_[i], across_[i + 1]});
-        value[i] = v[0];
-        value[i + 1] = v[1];
+      for (int c = 0; c <= half; c += 2) {
+        const Pair f = up * RowPair(layout.Across, spacing.Across, Pair{y[c], y[c + 1]});
+        across[c] = f[0];
+        across[c + 1] = f[1];
       }
+      const double* g = &gains_[static_cast<size_t>(r) * columns_];
+      double* v = &value[static_cast<size_t>(r) * columns_];
+      for (int c = 0; c <= half; ++c) v[c] = g[c] * across[c];
+      for (int c = half + 1; c < columns_; ++c) v[c] = g[c] * across[columns_ - c];
     }
     // The main lobe: every point reached from the boresight without rising.
+    // Each point is taken at most once, so the pending points, each its row
+    // and column, never outnumber the grid's; a neighbour is pushed without
+    // a branch, which its value makes as good as random.
     std::vector<uint8_t>& main = scratch.Main;
     main.assign(value.size(), 0);
-    const size_t boresight = static_cast<size_t>(90 * perDegree_) * columns_ + 180 * perDegree_;
+    const int boresightRow = 90 * perDegree_;
+    const int boresightColumn = 180 * perDegree_;
+    const size_t boresight = static_cast<size_t>(boresightRow) * columns_ + boresightColumn;
     std::vector<uint32_t>& pending = scratch.Pending;
-    pending.assign(1, static_cast<uint32_t>(boresight));
+    pending.resize(value.size());
+    size_t top = 0;
+    pending[top++] = Packed(boresightRow, boresightColumn);
     main[boresight] = 1;
-    while (!pending.empty()) {
-      const size_t i = pending.back();
-      pending.pop_back();
-      ForNeighbours(i, [&](size_t n) {
-        if (!main[n] && value[n] <= value[i]) {
-          main[n] = 1;
-          pending.push_back(static_cast<uint32_t>(n));
-        }
+    while (top > 0) {
+      const uint32_t place = pending[--top];
+      const int r = static_cast<int>(place >> 16);
+      const int c = static_cast<int>(place & 0xffff);
+      const double here = value[static_cast<size_t>(r) * columns_ + c];
+      ForNeighbours(r, c, [&](int nr, int nc) {
+        const size_t n = static_cast<size_t>(nr) * columns_ + nc;
+        const uint8_t take = static_cast<uint8_t>((main[n] == 0) & (value[n] <= here));
+        main[n] |= take;
+        pending[top] = Packed(nr, nc);
+        top += take;
       });
     }
     // A peak is at least its eight neighbours: at least the largest of the
     // three around each above it, beside it and below it, each row's made
     // once rather than eight comparisons at every point.
-    std::vector<double>& across = scratch.Across;
-    across.resize(value.size());
+    std::vector<double>& around = scratch.Around;
+    around.resize(value.size());
     for (int r = 0; r < rows_; ++r) {
       const double* v = &value[static_cast<size_t>(r) * columns_];
-      double* m = &across[static_cast<size_t>(r) * columns_];
+      double* m = &around[static_cast<size_t>(r) * columns_];
       m[0] = std::max(std::max(v[columns_ - 1], v[0]), v[1]);
       for (int c = 1; c + 1 < columns_; ++c) m[c] = std::max(std::max(v[c - 1], v[c]), v[c + 1]);
       m[columns_ - 1] = std::max(std::max(v[columns_ - 2], v[columns_ - 1]), v[0]);
@@ -267,10 +287,10 @@ class LobeSearch {
       for (int c = 0; c < columns_; ++c) {
         const size_t i = static_cast<size_t>(r) * columns_ + c;
         if (main[i] || !(value[i] > strongest)) continue;
-        double around = across[i];
-        if (r > 0) around = std::max(around, across[i - columns_]);
-        if (r + 1 < rows_) around = std::max(around, across[i + columns_]);
-        if (!(value[i] >= around)) continue;
+        double highest = around[i];
+        if (r > 0) highest = std::max(highest, around[i - columns_]);
+        if (r + 1 < rows_) highest = std::max(highest, around[i + columns_]);
+        if (!(value[i] >= highest)) continue;
         strongest = value[i];
         where = i;
       }
@@ -287,19 +307,19 @@ class LobeSearch {
   }
 
  private:
-  // The eight neighbours, around in azimuth, none beyond the poles.
+  // A row and a column in one word: the grid has fewer than 2^16 of each.
+  static uint32_t Packed(int r, int c) { return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(c); }
+
+  // The eight neighbours' rows and columns, around in azimuth, none beyond
+  // the poles.
   template <typename Visit>
-  void ForNeighbours(size_t i, const Visit& visit) const {
-    const size_t columns = static_cast<size_t>(columns_);
-    const size_t r = i / columns;
-    const size_t c = i - r * columns;
-    const size_t left = c == 0 ? columns - 1 : c - 1;
-    const size_t right = c + 1 == columns ? 0 : c + 1;
-    for (size_t nr = r == 0 ? 0 : r - 1; nr <= r + 1 && nr < static_cast<size_t>(rows_); ++nr) {
-      const size_t row = nr * columns;
-      visit(row + left);
-      if (nr != r) visit(row + c);
-      visit(row + right);
+  void ForNeighbours(int r, int c, const Visit& visit) const {
+    const int left = c == 0 ? columns_ - 1 : c - 1;
+    const int right = c + 1 == columns_ ? 0 : c + 1;
+    for (int nr = std::max(r - 1, 0); nr <= std::min(r + 1, rows_ - 1); ++nr) {
+      visit(nr, left);
+      if (nr != r) visit(nr, c);
+      visit(nr, right);
     }
   }
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 #include "analysis/pattern_interpolation.h"
 #include "elementary/angles.h"
@@ -464,30 +465,39 @@ void RefinedPattern::ForEachCellFactor(const GainFactor& factor, const Cell& cel
     // factor then serves up to four points: those of the other three are
     // theirs to a few units in the last place of a double, the rounding of
     // their own places. A row of points of one height is taken across
-    // every column of a half at once.
+    // every column of a half at once, for a block of rows of cells; then
+    // the cells of the block a column at a time, along the points'
+    // weights as they lie, which a row of cells at a time across the
+    // columns would fetch from memory anew at every cell (a third of the
+    // time of a spacing of a sweep).
     const bool evenUp = factor.EvenUp();
     const int half = columns / 2;
+    const int rows = evenUp ? (cells + 1) / 2 : cells;
     const size_t stride = static_cast<size_t>(half) * side;
-    std::vector<double> x(stride), y(stride), f(stride * side);
-    for (int k = 0; k < cells; ++k) {
-      const int below = cells - 1 - k;
-      if (evenUp && below < k) continue;  // taken with its mirror
-      for (int p = 0; p < side; ++p) {
-        const double cosE = pointCosines_[k * side + p];
-        for (size_t i = 0; i < stride; ++i) {
-          x[i] = cosE * pointAzimuthCosines_[i];
-          y[i] = cosE * pointAzimuthSines_[i];
+    const size_t perRow = stride * side;  // a row of cells' factors
+    constexpr size_t kBlockValues = size_t{1} << 15;  // 256 kB
+    const int block = static_cast<int>(std::clamp<size_t>(kBlockValues / perRow, 1, static_cast<size_t>(rows)));
+    std::vector<double> x(stride), y(stride), f(perRow * block);
+    for (int first = 0; first < rows; first += block) {
+      const int end = std::min(rows, first + block);
+      for (int k = first; k < end; ++k) {
+        for (int p = 0; p < side; ++p) {
+          const double cosE = pointCosines_[k * side + p];
+          for (size_t i = 0; i < stride; ++i) {
+            x[i] = cosE * pointAzimuthCosines_[i];
+            y[i] = cosE * pointAzimuthSines_[i];
+          }
+          factor.AtHeight(stride, x.data(), y.data(), pointSines_[k * side + p],
+                          &f[(k - first) * perRow + p * stride]);
         }
-        factor.AtHeight(stride, x.data(), y.data(), pointSines_[k * side + p], &f[p * stride]);
       }
       for (int j = 0; j < half; ++j) {
-        const double* own = &f[static_cast<size_t>(j) * side];
-        const size_t mirror = static_cast<size_t>(columns - 1 - j);
-        cell(static_cast<size_t>(j), k, own, stride, false, false);
-        cell(mirror, k, own, stride, false, true);
-        if (evenUp && below != k) {
-          cell(static_cast<size_t>(j), below, own, stride, true, false);
-          cell(mirror, below, own, stride, true, true);
+        for (int k = first; k < end; ++k) {
+          const double* own = &f[(k - first) * perRow + static_cast<size_t>(j) * side];
+          if (evenUp && cells - 1 - k != k)
+            cell(static_cast<size_t>(j), k, own, stride, std::integral_constant<int, 4>{});
+          else
+            cell(static_cast<size_t>(j), k, own, stride, std::integral_constant<int, 2>{});
         }
       }
     }
@@ -505,23 +515,34 @@ void RefinedPattern::ForEachCellFactor(const GainFactor& factor, const Cell& cel
         }
       }
       factor.AtEach(f.size(), x.data(), y.data(), z.data(), f.data());
-      cell(static_cast<size_t>(j), k, f.data(), static_cast<size_t>(side), false, false);
+      cell(static_cast<size_t>(j), k, f.data(), static_cast<size_t>(side), std::integral_constant<int, 1>{});
     }
   }
 }
 
 std::vector<double> RefinedPattern::WholeFactors(const GainFactor& factor) const {
   const int cells = grid_.Rows() - 1;
+  const size_t columns = static_cast<size_t>(grid_.Columns());
   const int side = 3 * parts_;
   const size_t perCell = static_cast<size_t>(side) * side;
   std::vector<double> factors(pointWeights_.size());
-  ForEachCellFactor(factor, [&](size_t column, int k, const double* f, size_t stride, bool flipUp, bool flipAcross) {
-    const size_t first = (column * cells + k) * perCell;
+  ForEachCellFactor(factor, [&](size_t column, int k, const double* f, size_t stride, auto targets) {
+    constexpr int kTargets = decltype(targets)::value;
+    const size_t own = (column * cells + k) * perCell;
+    const size_t mirror = ((columns - 1 - column) * cells + k) * perCell;
+    const size_t below = (column * cells + (cells - 1 - k)) * perCell;
+    const size_t mirrorBelow = ((columns - 1 - column) * cells + (cells - 1 - k)) * perCell;
     for (int p = 0; p < side; ++p) {
-      const double* row = &f[(flipUp ? side - 1 - p : p) * stride];
+      const double* up = &f[p * stride];
+      const double* down = &f[(side - 1 - p) * stride];
       for (int q = 0; q < side; ++q) {
-        const size_t i = first + static_cast<size_t>(p) * side + q;
-        factors[i] = pointWeights_[i] * row[flipAcross ? side - 1 - q : q];
+        const size_t i = static_cast<size_t>(p) * side + q;
+        factors[own + i] = pointWeights_[own + i] * up[q];
+        if constexpr (kTargets > 1) factors[mirror + i] = pointWeights_[mirror + i] * up[side - 1 - q];
+        if constexpr (kTargets > 2) {
+          factors[below + i] = pointWeights_[below + i] * down[q];
+          factors[mirrorBelow + i] = pointWeights_[mirrorBelow + i] * down[side - 1 - q];
+        }
       }
     }
   });
@@ -597,21 +618,44 @@ FactoredColumns RefinedPattern::ColumnSums(const std::vector<double>& wholeFacto
 // took.
 FactoredColumns RefinedPattern::ColumnSums(const GainFactor& factor) const {
   const int cells = grid_.Rows() - 1;
-  const int columns = grid_.Columns();
+  const size_t columns = static_cast<size_t>(grid_.Columns());
   const int side = 3 * parts_;
   const size_t perCell = static_cast<size_t>(side) * side;
-  std::vector<double> cellSums(static_cast<size_t>(columns) * cells);
-  ForEachCellFactor(factor, [&](size_t column, int k, const double* f, size_t stride, bool flipUp, bool flipAcross) {
-    const size_t cell = column * cells + k;
-    const double* weight = &pointWeights_[cell * perCell];
-    double sum = 0.0;
+  std::vector<double> cellSums(columns * cells);
+  // The cells a factor serves summed side by side, each in its own points'
+  // order.
+  ForEachCellFactor(factor, [&](size_t column, int k, const double* f, size_t stride, auto targets) {
+    constexpr int kTargets = decltype(targets)::value;
+    const size_t own = column * cells + k;
+    const size_t mirror = (columns - 1 - column) * cells + k;
+    const size_t below = column * cells + (cells - 1 - k);
+    const size_t mirrorBelow = (columns - 1 - column) * cells + (cells - 1 - k);
+    const double* w0 = &pointWeights_[own * perCell];
+    const double* w1 = &pointWeights_[mirror * perCell];
+    const double* w2 = &pointWeights_[below * perCell];
+    const double* w3 = &pointWeights_[mirrorBelow * perCell];
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
     for (int p = 0; p < side; ++p) {
-      const double* row = &f[(flipUp ? side - 1 - p : p) * stride];
-      for (int q = 0; q < side; ++q) sum += weight[p * side + q] * row[flipAcross ? side - 1 - q : q];
+      const double* up = &f[p * stride];
+      const double* down = &f[(side - 1 - p) * stride];
+      for (int q = 0; q < side; ++q) {
+        const size_t i = static_cast<size_t>(p) * side + q;
+        s0 += w0[i] * up[q];
+        if constexpr (kTargets > 1) s1 += w1[i] * up[side - 1 - q];
+        if constexpr (kTargets > 2) {
+          s2 += w2[i] * down[q];
+          s3 += w3[i] * down[side - 1 - q];
+        }
+      }
     }
-    cellSums[cell] = sum;
+    cellSums[own] = s0;
+    if constexpr (kTargets > 1) cellSums[mirror] = s1;
+    if constexpr (kTargets > 2) {
+      cellSums[below] = s2;
+      cellSums[mirrorBelow] = s3;
+    }
   });
-  return ColumnsOf(cellSums, columns, cells);
+  return ColumnsOf(cellSums, static_cast<int>(columns), cells);
 }
 
 WeightedIntegral RefinedPattern::FactoredIntegral(const ElevationPoints& points, const FactoredColumns& columns,

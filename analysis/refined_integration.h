@@ -181,9 +181,14 @@ class RefinedPattern {
 
  private:
   void MakeCellPoints(unsigned workers);
-  // cell(column, k, f, stride, flipUp, flipAcross) for every whole cell,
-  // the factor at its point (p, q) f[p' stride + q'], p' = side - 1 - p
-  // where flipUp and p otherwise, q' likewise.
+  // cell(column, k, f, stride, targets) with the factor at the point
+  // (p, q) of the cell k of the column f[p stride + q], for every such
+  // cell of a factor that is not even, of half the columns for one even
+  // across (targets 2: the cell of the column columns - 1 - column too, at
+  // its point (p, side - 1 - q)) and of half the rows too for one even up
+  // (targets 4: with the cells cells - 1 - k of both columns, at their
+  // points (side - 1 - p, q) and (side - 1 - p, side - 1 - q)); targets a
+  // std::integral_constant.
   template <typename Cell>
   void ForEachCellFactor(const GainFactor& factor, const Cell& cell) const;
   // For any brightness, and for a table of one with its look-ups inline;
