@@ -221,13 +221,15 @@ class LobeSearch {
   SideLobe Find(const ArrayLayout& layout, const ArraySpacing& spacing, Scratch& scratch) const {
     std::vector<double>& value = scratch.Value;
     value.resize(gains_.size());
-    // The row's factor is even across: the column at azimuth -a (columns -
-    // c) takes that of the column at a (c), from -180 to 0, the other half
-    // of the row's factors, within the rounding of its own direction.
+    // The factor is even across and up: the column at azimuth -a (columns
+    // - c) takes that of the column at a (c), from -180 to 0, and the row
+    // at elevation -e (rows - 1 - r) that of the row at e, from -90 to 0,
+    // a quarter of the factors for the whole grid, each within the
+    // rounding of its own direction.
     const int half = columns_ / 2;
     std::vector<double>& across = scratch.Across;
     across.resize(static_cast<size_t>(half) + 2);
-    for (int r = 0; r < rows_; ++r) {
+    for (int r = 0; r <= rows_ / 2; ++r) {
       const double up = ArrayFactor::Row(layout.Up, spacing.Up, up_[r]);
       const double* y = &across_[static_cast<size_t>(r) * columns_];
       // An even count of columns, taken in pairs.
@@ -236,10 +238,12 @@ class LobeSearch {
         across[c] = f[0];
         across[c + 1] = f[1];
       }
-      const double* g = &gains_[static_cast<size_t>(r) * columns_];
-      double* v = &value[static_cast<size_t>(r) * columns_];
-      for (int c = 0; c <= half; ++c) v[c] = g[c] * across[c];
-      for (int c = half + 1; c < columns_; ++c) v[c] = g[c] * across[columns_ - c];
+      for (const int row : {r, rows_ - 1 - r}) {
+        const double* g = &gains_[static_cast<size_t>(row) * columns_];
+        double* v = &value[static_cast<size_t>(row) * columns_];
+        for (int c = 0; c <= half; ++c) v[c] = g[c] * across[c];
+        for (int c = half + 1; c < columns_; ++c) v[c] = g[c] * across[columns_ - c];
+      }
     }
     // The main lobe: every point reached from the boresight without rising.
     // Each point is taken at most once, so the pending points, each its row
@@ -399,17 +403,20 @@ bool ArrayResolved(const ArrayLayout& layout, const ArraySpacing& largest, int s
   return PartsAskedFor(layout, largest, step) <= kMostParts;
 }
 
-std::vector<ArrayIntegral> IntegrateArray(const GainGrid& grid, std::span<const double> elevations,
-                                          const ElevationBrightness& brightness, const ArrayLayout& layout,
-                                          std::span<const ArraySpacing> spacings, unsigned workers) {
-  std::vector<ArrayIntegral> integrals(spacings.size());
+ArraySweep IntegrateArray(const GainGrid& grid, std::span<const double> elevations,
+                          const ElevationBrightness& brightness, const ArrayLayout& layout,
+                          std::span<const ArraySpacing> spacings, unsigned workers) {
+  ArraySweep sweep;
+  std::vector<ArrayIntegral>& integrals = sweep.Spacings;
+  integrals.resize(spacings.size());
   if (!grid.Coarsenable()) {
     constexpr long double kNotANumber = std::numeric_limits<long double>::quiet_NaN();
+    sweep.Element = IntegrateBrightness(grid, {}, brightness);
     for (ArrayIntegral& integral : integrals) {
       integral.Integral = IntegrateBrightness(grid, elevations, brightness);
       integral.FactoredMaximum = kNotANumber;
     }
-    return integrals;
+    return sweep;
   }
   ArraySpacing largest;
   for (const ArraySpacing& spacing : spacings) {
@@ -440,6 +447,7 @@ std::vector<ArrayIntegral> IntegrateArray(const GainGrid& grid, std::span<const 
   const RefinedPattern& fine = *madeFine;
   const RefinedPattern& coarse = *madeCoarse;
   const LobeSearch& search = *madeSearch;
+  sweep.Element = AverageGainOf(fine, coarse);
   const long double boresight = grid.At(grid.Rows() / 2, 0);
   const int count = static_cast<int>(spacings.size());
   const int parts = static_cast<int>(std::clamp<unsigned>(workers, 1u, static_cast<unsigned>(std::max(count, 1))));
@@ -499,7 +507,7 @@ std::vector<ArrayIntegral> IntegrateArray(const GainGrid& grid, std::span<const 
     });
     if (elevations.empty()) break;
   }
-  return integrals;
+  return sweep;
 }
 
 GainGrid ArrayGains(const GainGrid& grid, const ArrayLayout& layout, const ArraySpacing& spacing, long double scale) {

@@ -94,13 +94,20 @@ struct ArrayIntegral {
   SideLobe Lobe;
 };
 
+// A sweep: the copy's own average gain (AverageGainOf, the same bits as
+// IntegrateUniform's) and every spacing's integrals.
+struct ArraySweep {
+  RefinedIntegral Element;
+  std::vector<ArrayIntegral> Spacings;
+};
+
 // Every spacing against the brightness at every elevation, the gains at the
 // integral's points interpolated once and the spacings spread over the
 // workers (the same bits for any count). The grid's step must allow the
 // estimate (IntegrateBrightness); otherwise every value is NaN.
-std::vector<ArrayIntegral> IntegrateArray(const GainGrid& grid, std::span<const double> elevations,
-                                          const ElevationBrightness& brightness, const ArrayLayout& layout,
-                                          std::span<const ArraySpacing> spacings, unsigned workers);
+ArraySweep IntegrateArray(const GainGrid& grid, std::span<const double> elevations,
+                          const ElevationBrightness& brightness, const ArrayLayout& layout,
+                          std::span<const ArraySpacing> spacings, unsigned workers);
 
 // The array's gains on the table's grid, C G AF at each of its directions.
 GainGrid ArrayGains(const GainGrid& grid, const ArrayLayout& layout, const ArraySpacing& spacing, long double scale);

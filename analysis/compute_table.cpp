@@ -192,10 +192,10 @@ ArrayOutcome ArrayTable(TokenFile& file, const std::optional<long double>& heade
   const GainGrid& grid = collector.Grid();
   const std::vector<double> elevations = request.Elevations.empty() ? ScreenElevations() : request.Elevations;
   const std::unique_ptr<ElevationBrightness> brightness = std::visit(BrightnessOfSky{}, sky.Model());
-  const std::vector<ArrayIntegral> integrals =
-      IntegrateArray(grid, elevations, *brightness, array.Layout, array.Spacings, workers);
+  const ArraySweep sweep = IntegrateArray(grid, elevations, *brightness, array.Layout, array.Spacings, workers);
+  const std::vector<ArrayIntegral>& integrals = sweep.Spacings;
   // The copy's own average gain, and the feed's share of the power.
-  const RefinedIntegral element = IntegrateUniform(grid, {}, 0.0L, 0.0L);
+  const RefinedIntegral& element = sweep.Element;
   const long double feed = FromDecibels(-array.FeedLossDecibels);
   long double elementEfficiency = 0.0L;
   if (std::optional<TableError> fault = EfficiencyOf(header, request, element.AverageGain, elementEfficiency))

@@ -414,28 +414,37 @@ void RefinedPattern::MakeCellPoints(unsigned workers) {
     }
   }
   // The gain at the points' elevations along every azimuth of the grid,
-  // then between the azimuths.
-  // Each a column at a time, the columns shared among the workers.
+  // then between the azimuths: each worker takes a run of the columns, with
+  // the first along the four azimuths of the cubic about a column kept for
+  // the next (the columns j - 1 ... j + 2), not for the whole grid, whose
+  // megabytes of memory to fetch took as long as the sums.
   const int parts = static_cast<int>(std::clamp<unsigned>(workers, 1u, static_cast<unsigned>(columns)));
-  std::vector<long double> alongElevation(static_cast<size_t>(columns) * cells * side);
+  const long double area = cellHeight * cellHeight / (4.0L * parts_ * parts_);
+  pointWeights_.resize(static_cast<size_t>(columns) * cells * points);
+  const size_t perColumn = static_cast<size_t>(cells) * side;
   RunPartsOnWorkers(parts, [&](int part) {
-    for (int c = part; c < columns; c += parts) {
+    std::vector<long double> kept(4 * perColumn);  // [column mod 4][row of cells][point]
+    const auto alongColumn = [&](int c) -> const long double* { return &kept[static_cast<size_t>(c % 4) * perColumn]; };
+    const auto makeAlong = [&](int c) {
+      long double* along = &kept[static_cast<size_t>(c % 4) * perColumn];
+      const int column = (c + columns) % columns;
       for (int k = 0; k < cells; ++k) {
         for (int p = 0; p < side; ++p) {
           long double g = 0.0L;
-          for (int m = 0; m < 4; ++m) g += w[p][m] * grid_.Continued(k - 1 + m, c);
-          alongElevation[(static_cast<size_t>(c) * cells + k) * side + p] = g;
+          for (int m = 0; m < 4; ++m) g += w[p][m] * grid_.Continued(k - 1 + m, column);
+          along[static_cast<size_t>(k) * side + p] = g;
         }
       }
-    }
-  });
-  const long double area = cellHeight * cellHeight / (4.0L * parts_ * parts_);
-  pointWeights_.resize(static_cast<size_t>(columns) * cells * points);
-  RunPartsOnWorkers(parts, [&](int part) {
-    for (int j = part; j < columns; j += parts) {
+    };
+    const int first = static_cast<int>(static_cast<long long>(columns) * part / parts);
+    const int end = static_cast<int>(static_cast<long long>(columns) * (part + 1) / parts);
+    // Columns counted from `columns` up, so that c - 1 is never below 0 in
+    // the ring's index.
+    for (int c = first - 1; c <= first + 2; ++c) makeAlong(c + columns);
+    for (int j = first; j < end; ++j) {
+      if (j > first) makeAlong(j + 2 + columns);
       const long double* along[4];
-      for (int n = 0; n < 4; ++n)
-        along[n] = &alongElevation[static_cast<size_t>((j - 1 + n + columns) % columns) * cells * side];
+      for (int n = 0; n < 4; ++n) along[n] = alongColumn(j - 1 + n + columns);
       for (int k = 0; k < cells; ++k) {
         for (int p = 0; p < side; ++p) {
           for (int q = 0; q < side; ++q) {
@@ -1105,14 +1114,19 @@ RefinedIntegral NotANumber(std::span<const double> elevations) {
 
 }  // namespace
 
+RefinedIntegral AverageGainOf(const RefinedPattern& fine, const RefinedPattern& coarse) {
+  RefinedIntegral integral;
+  integral.AverageGain = fine.GainIntegral() / kFourPi;
+  integral.AverageGainError = Estimate(fine.GainIntegral(), coarse.GainIntegral()) / kFourPi;
+  return integral;
+}
+
 RefinedIntegral IntegrateUniform(const GainGrid& grid, std::span<const double> elevations, long double sky,
                                  long double earth) {
   if (!grid.Coarsenable()) return NotANumber(elevations);
   const RefinedPattern fine(grid);
   const RefinedPattern coarse(grid.Coarsened());
-  RefinedIntegral integral;
-  integral.AverageGain = fine.GainIntegral() / kFourPi;
-  integral.AverageGainError = Estimate(fine.GainIntegral(), coarse.GainIntegral()) / kFourPi;
+  RefinedIntegral integral = AverageGainOf(fine, coarse);
   for (const double t : elevations) {
     if (!(t >= 0.0 && t <= 90.0)) {
       integral.Rows.push_back({t, kNotANumber, kNotANumber});
@@ -1205,9 +1219,7 @@ RefinedIntegral IntegrateBrightness(const RefinedPattern& fine, const RefinedPat
   // within the estimates (the table agrees with it to 1e-11), in a sixth of
   // the time an atmosphere or a profile takes asked at every point.
   const TabulatedBrightness tabulated(brightness);
-  RefinedIntegral integral;
-  integral.AverageGain = fine.GainIntegral() / kFourPi;
-  integral.AverageGainError = Estimate(fine.GainIntegral(), coarse.GainIntegral()) / kFourPi;
+  RefinedIntegral integral = AverageGainOf(fine, coarse);
   integral.Rows.resize(elevations.size());
   const auto row = [&](size_t i) {
     const double t = elevations[i];

@@ -226,6 +226,10 @@ class RefinedPattern {
 // antenna pointed at it. No grid gives NaN.
 long double DiscGainIntegral(const GainGrid& grid, long double radius);
 
+// The average gain over the sphere of the patterns of a grid and of its
+// coarsened grid, with its estimate, and no rows.
+RefinedIntegral AverageGainOf(const RefinedPattern& fine, const RefinedPattern& coarse);
+
 // The average gain and the pattern temperature at each elevation against a
 // uniform sky over a uniform earth, with their estimates. The grid's step
 // is 1, 2 or 3 degrees (any step whose double divides 180; no grid, or any

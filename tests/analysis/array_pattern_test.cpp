@@ -61,7 +61,8 @@ TEST(ArrayPattern, IsotropicCopiesHaveTheClosedFormsDirectivity) {
     const GainGrid grid = Isotropic(step);
     for (const Case& c : cases) {
       const std::vector<ArraySpacing> spacings = {c.Spacing};
-      const std::vector<ArrayIntegral> integrals = IntegrateArray(grid, elevations, brightness, c.Layout, spacings, 2);
+      const std::vector<ArrayIntegral> integrals =
+          IntegrateArray(grid, elevations, brightness, c.Layout, spacings, 2).Spacings;
       ASSERT_EQ(integrals.size(), 1u);
       const long double gain = integrals[0].FactoredMaximum / integrals[0].Integral.AverageGain;
       const long double expected = Directivity(c.Layout, c.Spacing);
@@ -99,7 +100,7 @@ TEST(ArrayPattern, SideLobeOfTwoCopies) {
   const GainGrid grid = Isotropic(2);
   const UniformBrightness brightness(10.0L, 290.0L);
   const std::vector<ArraySpacing> spacings = {{1.0, 0.0}, {0.5, 0.0}};
-  const std::vector<ArrayIntegral> integrals = IntegrateArray(grid, {}, brightness, {2, 1}, spacings, 1);
+  const std::vector<ArrayIntegral> integrals = IntegrateArray(grid, {}, brightness, {2, 1}, spacings, 1).Spacings;
   ASSERT_TRUE(integrals[0].Lobe.Found);
   EXPECT_NEAR(static_cast<double>(integrals[0].Lobe.Decibels), 0.0, 1e-9);
   EXPECT_EQ(integrals[0].Lobe.Elevation, 0.0);
@@ -127,15 +128,20 @@ TEST(ArrayPattern, PartsFollowTheExtent) {
         << c.Layout.Across << "x" << c.Layout.Up << " step " << c.Step;
 }
 
-// The spacings spread over the workers give the same bits for any count.
+// The spacings spread over the workers give the same bits for any count;
+// the copy's own average gain is the plain integral's.
 TEST(ArrayPattern, SweepIsTheSameForAnyWorkers) {
   const GainGrid grid = Isotropic(3);
   const UniformBrightness brightness(10.0L, 290.0L);
   const std::vector<double> elevations = {0.0, 45.0};
   std::vector<ArraySpacing> spacings;
   for (int i = 1; i <= 5; ++i) spacings.push_back({0.5 * i, 0.7 * i});
-  const std::vector<ArrayIntegral> one = IntegrateArray(grid, elevations, brightness, {2, 2}, spacings, 1);
-  const std::vector<ArrayIntegral> three = IntegrateArray(grid, elevations, brightness, {2, 2}, spacings, 3);
+  const ArraySweep sweep = IntegrateArray(grid, elevations, brightness, {2, 2}, spacings, 1);
+  const std::vector<ArrayIntegral>& one = sweep.Spacings;
+  const std::vector<ArrayIntegral> three = IntegrateArray(grid, elevations, brightness, {2, 2}, spacings, 3).Spacings;
+  const RefinedIntegral element = IntegrateUniform(grid, {}, 10.0L, 290.0L);
+  EXPECT_EQ(sweep.Element.AverageGain, element.AverageGain);
+  EXPECT_EQ(sweep.Element.AverageGainError, element.AverageGainError);
   for (size_t i = 0; i < spacings.size(); ++i) {
     EXPECT_EQ(one[i].Integral.AverageGain, three[i].Integral.AverageGain);
     for (size_t r = 0; r < elevations.size(); ++r)
