@@ -826,6 +826,12 @@ WeightedIntegral RefinedPattern::Integrate(long double elevation, const Brightne
   const bool uniformPoints = kRecord && brightness.Uniform();
   const int grading = uniformPoints ? 0 : kGrading;
   const double band = uniformPoints ? 0.0 : kBand;
+  // Nor do the segments of such a band's lines need more than the whole
+  // cells' three points: the pattern and the factor are as smooth on them
+  // as on a whole cell, which the brightness near the horizon is not.
+  const int segmentPoints = uniformPoints ? 3 : 4;
+  const long double* segmentNodes = uniformPoints ? kGauss3.Nodes.data() : kGauss4.Nodes.data();
+  const long double* segmentWeights = uniformPoints ? kGauss3.Weights.data() : kGauss4.Weights.data();
   std::vector<long double> finerPieces;
   for (int j = 0; j < columns; ++j) {
     const int a0 = j * step;
@@ -967,9 +973,9 @@ WeightedIntegral RefinedPattern::Integrate(long double elevation, const Brightne
             const double length = (part.To - part.From) * 0.5;
             long double segmentWeighted = 0.0L;
             double segmentGain = 0.0;
-            for (int q = 0; q < 4; ++q) {
+            for (int q = 0; q < segmentPoints; ++q) {
               const double e = (part.From + part.To) * 0.5 +
-                               (part.To - part.From) * 0.5 * static_cast<double>(kGauss4.Nodes[q]);
+                               (part.To - part.From) * 0.5 * static_cast<double>(segmentNodes[q]);
               const double u = (e - foot) / step;
               const std::array<double, 4> we = CubicWeights(u);
               const double g = (we[0] * stencil[0] + we[3] * stencil[3]) + (we[1] * stencil[1] + we[2] * stencil[2]);
@@ -977,7 +983,7 @@ WeightedIntegral RefinedPattern::Integrate(long double elevation, const Brightne
               const double sinE = sinFoot * small.Cosine + cosFoot * small.Sine;
               const double cosE = cosFoot * small.Cosine - sinFoot * small.Sine;
               const double sine = sinE * cosT + cosE * across;
-              const double w = static_cast<double>(kGauss4.Weights[q]) * g * cosE;
+              const double w = static_cast<double>(segmentWeights[q]) * g * cosE;
               if constexpr (kRecord) {
                 // The weights of the enclosing rules: the segment's, the
                 // line's, and degrees of both to radians.

@@ -15,6 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -90,6 +92,35 @@ void BM_ArraySweep(benchmark::State& state) {
         velk::ComputeArrayFile(TablePath(), sky, Request(), array, progress, velk::LineEnds::kAny, Processors()));
 }
 BENCHMARK(BM_ArraySweep)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The sweep of 100 spacings against one refined Compute, in turn, pair by
+// pair: the machine's speed drifts (a quiet processor runs faster than
+// fifteen busy ones), and the ratio is taken of neighbouring runs. The
+// median ratio is the counter "x_compute"; the time is the sweep's.
+void BM_ArraySweepOverCompute(benchmark::State& state) {
+  const velk::Sky sky(velk::UniformSky{});
+  velk::ArrayRequest array;
+  array.Layout = {2, 2};
+  for (int i = 0; i < 100; ++i) array.Spacings.push_back({0.5 + 2.5 * i / 100, 0.7 + 2.5 * i / 100});
+  NoProgress progress;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(
+        velk::ComputeTableFile(TablePath(), sky, Request(), progress, velk::LineEnds::kAny, Processors()));
+    const auto middle = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(
+        velk::ComputeArrayFile(TablePath(), sky, Request(), array, progress, velk::LineEnds::kAny, Processors()));
+    const auto end = std::chrono::steady_clock::now();
+    const double compute = std::chrono::duration<double>(middle - start).count();
+    const double sweep = std::chrono::duration<double>(end - middle).count();
+    ratios.push_back(sweep / compute);
+    state.SetIterationTime(sweep);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  if (!ratios.empty()) state.counters["x_compute"] = ratios[ratios.size() / 2];
+}
+BENCHMARK(BM_ArraySweepOverCompute)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
 
 void BM_ArraySweepAtmosphere(benchmark::State& state) {
   const velk::Sky sky = AtmosphereSky();
