@@ -213,7 +213,6 @@ class LobeSearch {
   struct Scratch {
     std::vector<double> Value;
     std::vector<double> Across;  // a row's factors across, times the column's
-    std::vector<double> Around;  // the largest of each point and its neighbours in its row
     std::vector<uint8_t> Main;
     std::vector<uint32_t> Pending;
   };
@@ -272,32 +271,16 @@ class LobeSearch {
         top += take;
       });
     }
-    // A peak is at least its eight neighbours: at least the largest of the
-    // three around each above it, beside it and below it, each row's made
-    // once rather than eight comparisons at every point.
-    std::vector<double>& around = scratch.Around;
-    around.resize(value.size());
-    for (int r = 0; r < rows_; ++r) {
-      const double* v = &value[static_cast<size_t>(r) * columns_];
-      double* m = &around[static_cast<size_t>(r) * columns_];
-      m[0] = std::max(std::max(v[columns_ - 1], v[0]), v[1]);
-      for (int c = 1; c + 1 < columns_; ++c) m[c] = std::max(std::max(v[c - 1], v[c]), v[c + 1]);
-      m[columns_ - 1] = std::max(std::max(v[columns_ - 2], v[columns_ - 1]), v[0]);
-    }
+    // The strongest point outside the main lobe is a peak, the first of its
+    // value the first peak of it: its neighbours outside are no higher, and
+    // those inside are lower, or the flood would have taken it.
     SideLobe lobe;
     double strongest = 0.0;
     size_t where = 0;
-    for (int r = 0; r < rows_; ++r) {
-      for (int c = 0; c < columns_; ++c) {
-        const size_t i = static_cast<size_t>(r) * columns_ + c;
-        if (main[i] || !(value[i] > strongest)) continue;
-        double highest = around[i];
-        if (r > 0) highest = std::max(highest, around[i - columns_]);
-        if (r + 1 < rows_) highest = std::max(highest, around[i + columns_]);
-        if (!(value[i] >= highest)) continue;
-        strongest = value[i];
-        where = i;
-      }
+    for (size_t i = 0; i < value.size(); ++i) {
+      if (main[i] || !(value[i] > strongest)) continue;
+      strongest = value[i];
+      where = i;
     }
     if (strongest > 0.0) {
       lobe.Found = true;
