@@ -2,16 +2,17 @@
 // a sweep of 100 spacings of a 2 x 2 array with G/T at four elevations,
 // against one refined Compute of the table itself at the same elevations
 // under the same sky, both from the file, both on every processor.
-// Medians of three on a shared machine of 15 processors (load 3 to 5):
-//   uniform sky:  one Compute 4.1 to 4.7 ms; the array, one spacing 34 to
-//                 39 ms, 100 spacings 110 to 116 ms (about 25 x the Compute;
-//                 the whole cells from column sums made once a spacing, the
-//                 factor two directions at a time and once for each mirrored
-//                 pair of whole cells' points; most of what is left is the
-//                 factor at the horizon's band, some 130,000 points of both
-//                 grids a spacing, and some 30 ms of setup);
-//   atmosphere:   one Compute 34 to 35 ms; the array, 100 spacings 186 to
-//                 189 ms (5.4 x).
+// Medians of three on a shared machine of 15 processors (load 1 to 3):
+//   uniform sky:  one Compute 2.1 to 3.2 ms; the array, one spacing 10 to
+//                 11 ms, 100 spacings 24 to 27 ms; taken in turn with the
+//                 Compute, pair by pair (BM_ArraySweepOverCompute), 7.0 to
+//                 8.9 times it (before the band was cut to the cells the
+//                 horizon crosses and the whole cells' sums made without
+//                 their terms, 25 times). A spacing takes some 1.2 ms of
+//                 one processor: the whole cells' sums 0.45, the band's
+//                 points 0.4, the side lobe 0.35;
+//   atmosphere:   one Compute 26 to 27 ms; the array, 100 spacings 102 to
+//                 116 ms (4.2 x).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
