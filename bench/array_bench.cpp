@@ -8,9 +8,9 @@
 //                 Compute, pair by pair (BM_ArraySweepOverCompute), 7.0 to
 //                 8.9 times it (before the band was cut to the cells the
 //                 horizon crosses and the whole cells' sums made without
-//                 their terms, 25 times). A spacing takes some 1.2 ms of
-//                 one processor: the whole cells' sums 0.45, the band's
-//                 points 0.4, the side lobe 0.35;
+//                 their terms, 25 times). Of a sweep's time some 40 %
+//                 goes to the whole cells' sums, 20 % to the band's
+//                 points, 20 % to the side lobe, 10 % to the setup;
 //   atmosphere:   one Compute 26 to 27 ms; the array, 100 spacings 102 to
 //                 116 ms (4.2 x).
 #include <benchmark/benchmark.h>
