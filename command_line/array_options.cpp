@@ -91,10 +91,12 @@ std::string ArrayOptions::LayoutText() const {
   return std::to_string(Layout.Across) + "x" + std::to_string(Layout.Up);
 }
 
-std::optional<std::vector<ArraySpacing>> ArrayOptions::InWavelengths(const std::optional<double>& frequencyMHz) const {
+std::optional<std::vector<ArraySpacing>> ArrayOptions::InWavelengths(
+    const std::optional<long double>& frequencyMHz) const {
   if (Metres() && !frequencyMHz) return std::nullopt;
-  // lambda = c / f, f in MHz.
-  const double wavelength = frequencyMHz ? static_cast<double>(kSpeedOfLight / (*frequencyMHz * 1e6L)) : 1.0;
+  // lambda = c / f, f in MHz, in the factor's doubles.
+  const double wavelength =
+      frequencyMHz ? static_cast<double>(kSpeedOfLight / (static_cast<double>(*frequencyMHz) * 1e6L)) : 1.0;
   const auto inWavelengths = [wavelength](const SpacingAxis& axis, size_t i) {
     return axis.Metres ? axis.Values[i] / wavelength : axis.Values[i];
   };
@@ -146,11 +148,6 @@ void TakeSpacing(const std::string& text, ArrayOptions& options) {
   }
   if (options.Count() > static_cast<size_t>(kMostSpacings))
     throw ArrayRefusal{"--spacing: \"" + text + "\" gives more than 10000 spacings"};
-}
-
-std::optional<double> RunFrequency(const std::optional<long double>& given, const std::optional<double>& pattern) {
-  if (given) return static_cast<double>(*given);
-  return pattern;
 }
 
 }  // namespace velk

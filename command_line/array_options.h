@@ -46,7 +46,7 @@ struct ArrayOptions {
   std::string LayoutText() const;
   // In wavelengths, metres taken at the frequency (MHz); nothing where a
   // spacing is in metres and there is no frequency.
-  std::optional<std::vector<ArraySpacing>> InWavelengths(const std::optional<double>& frequencyMHz) const;
+  std::optional<std::vector<ArraySpacing>> InWavelengths(const std::optional<long double>& frequencyMHz) const;
 };
 
 // "HxV", each from 1 to kMostCopies.
@@ -56,8 +56,5 @@ inline constexpr int kMostCopies = 16;
 // --spacing's text for the layout.
 void TakeSpacing(const std::string& text, ArrayOptions& options);
 
-// The frequency that a run's spacings in metres are taken at: --frequency
-// when it is given, else the pattern's own (a NEC-2 output's).
-std::optional<double> RunFrequency(const std::optional<long double>& given, const std::optional<double>& pattern);
 
 }  // namespace velk

@@ -485,8 +485,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   }
 }
 
-std::optional<long double> ResultFrequency(const Options& options, const std::optional<double>& patternFrequency) {
-  if (options.FrequencyMegahertz) return options.FrequencyMegahertz;
+std::optional<long double> ResultFrequency(const std::optional<long double>& given,
+                                           const std::optional<double>& patternFrequency) {
+  if (given) return given;
   if (patternFrequency) return static_cast<long double>(*patternFrequency);
   return std::nullopt;
 }

@@ -110,8 +110,10 @@ std::variant<Sky, UsageError> MakeSky(const SkyOptions& options);
 
 // The frequency of a result, MHz: --frequency where it is given, else the
 // frequency of the NEC-2 output's pattern the result was computed from;
-// nothing for a plain table without --frequency.
-std::optional<long double> ResultFrequency(const Options& options, const std::optional<double>& patternFrequency);
+// nothing for a plain table without --frequency. The Sun's flux and the
+// metres of --spacing are taken at it.
+std::optional<long double> ResultFrequency(const std::optional<long double>& given,
+                                           const std::optional<double>& patternFrequency);
 
 // The first option given whose value depends on the frequency ("--sun"),
 // or nothing: a plain table cannot give it one.

@@ -168,7 +168,7 @@ std::optional<UsageError> AddSourceNoise(TableReport& report, const Options& opt
   };
   size_t disc = 0;
   if (options.Sun) {
-    const std::optional<long double> frequency = ResultFrequency(options, report.FrequencyMHz);
+    const std::optional<long double> frequency = ResultFrequency(options.FrequencyMegahertz, report.FrequencyMHz);
     if (!frequency) return UsageError{"--sun: needs --frequency"};
     const std::variant<long double, UsageError> flux = SunFlux(*options.Sun, *frequency);
     if (const UsageError* error = std::get_if<UsageError>(&flux)) return *error;

@@ -17,6 +17,7 @@
 #include <system_error>
 #include <thread>
 
+#include "command_line/options.h"
 #include "command_line/platform.h"
 #include "host/input_file.h"
 #include "nec_output/conversion.h"
@@ -51,7 +52,7 @@ void ComputeArray(TableRun& run, const Computation& computation, const std::opti
                   const std::function<ArrayOutcome(const ArrayRequest&)>& compute) {
   const ArrayOptions& options = *computation.Array;
   const std::optional<std::vector<ArraySpacing>> spacings =
-      options.InWavelengths(RunFrequency(computation.Choice.FrequencyMHz, patternMHz));
+      options.InWavelengths(ResultFrequency(computation.Choice.FrequencyMHz, patternMHz));
   if (!spacings) {
     run.NeedsFrequency = true;
     return;

@@ -234,9 +234,9 @@ TEST(ParseCommandLineTest, ArraySpacingsInWavelengths) {
   ASSERT_EQ(spacings.size(), 1u);
   EXPECT_DOUBLE_EQ(spacings[0].Across, 2.0);
   EXPECT_EQ(spacings[0].Up, 1.5);
-  EXPECT_EQ(RunFrequency(144.0L, 432.0), 144.0);
-  EXPECT_EQ(RunFrequency(std::nullopt, 432.0), 432.0);
-  EXPECT_FALSE(RunFrequency(std::nullopt, std::nullopt).has_value());
+  EXPECT_EQ(ResultFrequency(144.0L, 432.0), 144.0L);
+  EXPECT_EQ(ResultFrequency(std::nullopt, 432.0), 432.0L);
+  EXPECT_FALSE(ResultFrequency(std::nullopt, std::nullopt).has_value());
 }
 
 TEST(ParseCommandLineTest, HelpAndVersionWhateverFollows) {
