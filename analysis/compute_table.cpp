@@ -294,65 +294,84 @@ TableOutcome ComputeTableText(std::string text, const Sky& sky, ReadingProgress&
   return ScreenText(std::move(text), sky, progress, lineEnds, workers, nullptr);
 }
 
-TableResultsOutcome ComputeTableFile(std::string_view fileName, const Sky& sky, const ComputeRequest& request,
-                                     ReadingProgress& progress, LineEnds lineEnds, unsigned workers) {
-  std::optional<long double> header;
-  if (request.Source == EfficiencySource::Table) header = TableEfficiency(fileName, lineEnds);
-  if (request.Method == Integration::Screen) {
-    GainGrid grid;
-    GainGrid* kept = request.DiscDiameters.empty() ? nullptr : &grid;
-    return FromScreen(ScreenFile(fileName, sky, progress, lineEnds, workers, kept), header, request, grid, sky);
-  }
+namespace {
+
+// The efficiency in a table's header, where it is asked for.
+std::optional<long double> FileHeader(std::string_view fileName, const ComputeRequest& request, LineEnds lineEnds) {
+  if (request.Source != EfficiencySource::Table) return std::nullopt;
+  return TableEfficiency(fileName, lineEnds);
+}
+std::optional<long double> TextHeader(const std::string& text, const ComputeRequest& request, LineEnds lineEnds) {
+  if (request.Source != EfficiencySource::Table) return std::nullopt;
+  return TextEfficiency(text, lineEnds);
+}
+
+// read(file, header) on the table opened, in the default floating-point
+// environment, from a file or from its text.
+template <typename Outcome, typename Read>
+Outcome ReadFile(std::string_view fileName, const ComputeRequest& request, LineEnds lineEnds, const Read& read) {
+  const std::optional<long double> header = FileHeader(fileName, request, lineEnds);
   TokenFile file;
   if (OpenStatus status = file.Open(fileName, lineEnds); !status) return CannotOpen(std::move(status));
   const DefaultFloatingPointEnvironment environment;
-  TableResultsOutcome outcome = RefinedTable(file, header, sky, request, progress, workers);
+  Outcome outcome = read(file, header);
+  file.Close();
+  return outcome;
+}
+template <typename Outcome, typename Read>
+Outcome ReadText(std::string text, const ComputeRequest& request, LineEnds lineEnds, const Read& read) {
+  const std::optional<long double> header = TextHeader(text, request, lineEnds);
+  TokenFile file;
+  file.OpenText(std::move(text), lineEnds);
+  const DefaultFloatingPointEnvironment environment;
+  Outcome outcome = read(file, header);
   file.Close();
   return outcome;
 }
 
+}  // namespace
+
+TableResultsOutcome ComputeTableFile(std::string_view fileName, const Sky& sky, const ComputeRequest& request,
+                                     ReadingProgress& progress, LineEnds lineEnds, unsigned workers) {
+  if (request.Method == Integration::Screen) {
+    const std::optional<long double> header = FileHeader(fileName, request, lineEnds);
+    GainGrid grid;
+    GainGrid* kept = request.DiscDiameters.empty() ? nullptr : &grid;
+    return FromScreen(ScreenFile(fileName, sky, progress, lineEnds, workers, kept), header, request, grid, sky);
+  }
+  return ReadFile<TableResultsOutcome>(fileName, request, lineEnds, [&](TokenFile& file, const auto& header) {
+    return RefinedTable(file, header, sky, request, progress, workers);
+  });
+}
+
 TableResultsOutcome ComputeTableText(std::string text, const Sky& sky, const ComputeRequest& request,
                                      ReadingProgress& progress, LineEnds lineEnds, unsigned workers) {
-  std::optional<long double> header;
-  if (request.Source == EfficiencySource::Table) header = TextEfficiency(text, lineEnds);
   if (request.Method == Integration::Screen) {
+    const std::optional<long double> header = TextHeader(text, request, lineEnds);
     GainGrid grid;
     GainGrid* kept = request.DiscDiameters.empty() ? nullptr : &grid;
     return FromScreen(ScreenText(std::move(text), sky, progress, lineEnds, workers, kept), header, request, grid,
                       sky);
   }
-  TokenFile file;
-  file.OpenText(std::move(text), lineEnds);
-  const DefaultFloatingPointEnvironment environment;
-  TableResultsOutcome outcome = RefinedTable(file, header, sky, request, progress, workers);
-  file.Close();
-  return outcome;
+  return ReadText<TableResultsOutcome>(std::move(text), request, lineEnds, [&](TokenFile& file, const auto& header) {
+    return RefinedTable(file, header, sky, request, progress, workers);
+  });
 }
 
 ArrayOutcome ComputeArrayFile(std::string_view fileName, const Sky& sky, const ComputeRequest& request,
                               const ArrayRequest& array, ReadingProgress& progress, LineEnds lineEnds,
                               unsigned workers) {
-  std::optional<long double> header;
-  if (request.Source == EfficiencySource::Table) header = TableEfficiency(fileName, lineEnds);
-  TokenFile file;
-  if (OpenStatus status = file.Open(fileName, lineEnds); !status) return CannotOpen(std::move(status));
-  const DefaultFloatingPointEnvironment environment;
-  ArrayOutcome outcome = ArrayTable(file, header, sky, request, array, progress, workers);
-  file.Close();
-  return outcome;
+  return ReadFile<ArrayOutcome>(fileName, request, lineEnds, [&](TokenFile& file, const auto& header) {
+    return ArrayTable(file, header, sky, request, array, progress, workers);
+  });
 }
 
 ArrayOutcome ComputeArrayText(std::string text, const Sky& sky, const ComputeRequest& request,
                               const ArrayRequest& array, ReadingProgress& progress, LineEnds lineEnds,
                               unsigned workers) {
-  std::optional<long double> header;
-  if (request.Source == EfficiencySource::Table) header = TextEfficiency(text, lineEnds);
-  TokenFile file;
-  file.OpenText(std::move(text), lineEnds);
-  const DefaultFloatingPointEnvironment environment;
-  ArrayOutcome outcome = ArrayTable(file, header, sky, request, array, progress, workers);
-  file.Close();
-  return outcome;
+  return ReadText<ArrayOutcome>(std::move(text), request, lineEnds, [&](TokenFile& file, const auto& header) {
+    return ArrayTable(file, header, sky, request, array, progress, workers);
+  });
 }
 
 }  // namespace velk
