@@ -689,6 +689,35 @@ std::string Csv(const std::vector<TableReport>& reports, bool system) {
   return out;
 }
 
+namespace {
+
+// What every result's object opens with: its table, its label where it has
+// one of its own, its pattern's frequency where it has one.
+void NameFields(JsonWriter& json, const std::string& name, const std::string& label,
+                const std::optional<double>& frequencyMHz) {
+  json.Key(kTableKey);
+  json.String(ReversiblyEscaped(name));
+  if (label != name) {
+    json.Key(kLabelKey);
+    json.String(ReversiblyEscaped(label));
+  }
+  if (frequencyMHz) {
+    json.Key("frequency_MHz");
+    json.Number(*frequencyMHz);
+  }
+}
+
+// The receiver's fields, where the run has one.
+void ReceiverFields(JsonWriter& json, const std::optional<ReceiverChain>& chain) {
+  if (!chain) return;
+  json.Key("receiver_K");
+  json.Number(chain->ReceiverTemperature);
+  json.Key("line_loss_dB");
+  json.Number(chain->LineLossDecibels);
+}
+
+}  // namespace
+
 std::string Json(const std::vector<TableReport>& reports, const Sky& sky, const std::optional<ReceiverChain>& chain) {
   const SkyDescription described = Describe(sky);
   JsonWriter json;
@@ -699,16 +728,7 @@ std::string Json(const std::vector<TableReport>& reports, const Sky& sky, const 
   json.BeginArray();
   for (const TableReport& report : reports) {
     json.BeginObject();
-    json.Key(kTableKey);
-    json.String(ReversiblyEscaped(report.Name));
-    if (LabelOf(report) != report.Name) {
-      json.Key(kLabelKey);
-      json.String(ReversiblyEscaped(LabelOf(report)));
-    }
-    if (report.FrequencyMHz) {
-      json.Key("frequency_MHz");
-      json.Number(*report.FrequencyMHz);
-    }
+    NameFields(json, report.Name, LabelOf(report), report.FrequencyMHz);
     if (!report.Values) {
       json.Key("error");
       json.String(report.Error);
@@ -720,10 +740,7 @@ std::string Json(const std::vector<TableReport>& reports, const Sky& sky, const 
     } else {
       described.JsonFields(json);
     }
-    if (chain) {
-      number("receiver_K", chain->ReceiverTemperature);
-      number("line_loss_dB", chain->LineLossDecibels);
-    }
+    ReceiverFields(json, chain);
     const TableResults& values = *report.Values;
     const bool refined = values.Method == Integration::Refined;
     json.Key("integration");
@@ -1003,21 +1020,9 @@ std::string SweepJson(const std::vector<SweepReport>& sweeps, const Sky& sky, co
   for (const SweepReport& sweep : sweeps) {
     const bool system = chain && sweep.System;
     json.BeginObject();
-    json.Key(kTableKey);
-    json.String(ReversiblyEscaped(sweep.Name));
-    if (sweep.Label != sweep.Name) {
-      json.Key(kLabelKey);
-      json.String(ReversiblyEscaped(sweep.Label));
-    }
-    if (sweep.FrequencyMHz) {
-      json.Key("frequency_MHz");
-      json.Number(*sweep.FrequencyMHz);
-    }
+    NameFields(json, sweep.Name, sweep.Label, sweep.FrequencyMHz);
     described.JsonFields(json);
-    if (chain) {
-      number("receiver_K", chain->ReceiverTemperature);
-      number("line_loss_dB", chain->LineLossDecibels);
-    }
+    ReceiverFields(json, chain);
     const TableResults& first = sweep.Results.front().Results;
     json.Key(kStepKey);
     json.Integer(first.StepSize);
