@@ -154,7 +154,8 @@ constexpr int kMostSearchPoints = 10;
 // elevation -90 ... 90, columns of azimuth -180 ... 180 - 1 / K.
 class LobeSearch {
  public:
-  LobeSearch(const GainGrid& grid, const ArrayLayout& layout, const ArraySpacing& largest) {
+  // Its rows shared among that many workers (the same bits for any count).
+  LobeSearch(const GainGrid& grid, const ArrayLayout& layout, const ArraySpacing& largest, unsigned workers) {
     // Four points at least across the half width of the factor's main
     // lobe, 1 / (N d) radians.
     const double widest = std::max(layout.Across * largest.Across, layout.Up * largest.Up);
@@ -170,17 +171,6 @@ class LobeSearch {
     // to the search's elevations, then along the search's rows.
     const int step = grid.Step();
     const int cells = grid.Rows() - 1;
-    std::vector<double> alongElevation(static_cast<size_t>(rows_) * grid.Columns());
-    for (int r = 0; r < rows_; ++r) {
-      const GridPlace<long double> place =
-          PlaceOnGrid(static_cast<long double>(r) / perDegree_, step, cells);
-      const std::array<long double, 4> we = CubicWeights(place.Along);
-      for (int c = 0; c < grid.Columns(); ++c) {
-        long double g = 0.0L;
-        for (int m = 0; m < 4; ++m) g += we[m] * grid.Continued(place.Cell - 1 + m, c);
-        alongElevation[static_cast<size_t>(r) * grid.Columns() + c] = static_cast<double>(g);
-      }
-    }
     // Each search column's cubic weights and the table's columns they take.
     std::vector<double> azimuthSines(columns_);
     std::vector<std::array<long double, 4>> azimuthWeights(columns_);
@@ -192,20 +182,30 @@ class LobeSearch {
       azimuthWeights[c] = CubicWeights(place.Along);
       for (int n = 0; n < 4; ++n) azimuthColumns[c][n] = (place.Cell - 1 + n + grid.Columns()) % grid.Columns();
     }
-    for (int r = 0; r < rows_; ++r) {
-      const long double e = -90.0L + static_cast<long double>(r) / perDegree_;
-      const long double radians = e * (kPi / 180.0L);
-      const double cosE = r == 0 || r == rows_ - 1 ? 0.0 : static_cast<double>(Cosine(radians));
-      up_[r] = static_cast<double>(Sine(radians));
-      const double* along = &alongElevation[static_cast<size_t>(r) * grid.Columns()];
-      for (int c = 0; c < columns_; ++c) {
-        const std::array<long double, 4>& wa = azimuthWeights[c];
-        long double g = 0.0L;
-        for (int n = 0; n < 4; ++n) g += wa[n] * along[azimuthColumns[c][n]];
-        gains_[static_cast<size_t>(r) * columns_ + c] = static_cast<double>(g);
-        across_[static_cast<size_t>(r) * columns_ + c] = cosE * azimuthSines[c];
+    const int parts = static_cast<int>(std::clamp<unsigned>(workers, 1u, static_cast<unsigned>(rows_)));
+    RunPartsOnWorkers(parts, [&](int part) {
+      std::vector<double> along(grid.Columns());  // the row's elevation along each table azimuth
+      for (int r = part; r < rows_; r += parts) {
+        const GridPlace<long double> place = PlaceOnGrid(static_cast<long double>(r) / perDegree_, step, cells);
+        const std::array<long double, 4> we = CubicWeights(place.Along);
+        for (int c = 0; c < grid.Columns(); ++c) {
+          long double g = 0.0L;
+          for (int m = 0; m < 4; ++m) g += we[m] * grid.Continued(place.Cell - 1 + m, c);
+          along[c] = static_cast<double>(g);
+        }
+        const long double e = -90.0L + static_cast<long double>(r) / perDegree_;
+        const long double radians = e * (kPi / 180.0L);
+        const double cosE = r == 0 || r == rows_ - 1 ? 0.0 : static_cast<double>(Cosine(radians));
+        up_[r] = static_cast<double>(Sine(radians));
+        for (int c = 0; c < columns_; ++c) {
+          const std::array<long double, 4>& wa = azimuthWeights[c];
+          long double g = 0.0L;
+          for (int n = 0; n < 4; ++n) g += wa[n] * along[azimuthColumns[c][n]];
+          gains_[static_cast<size_t>(r) * columns_ + c] = static_cast<double>(g);
+          across_[static_cast<size_t>(r) * columns_ + c] = cosE * azimuthSines[c];
+        }
       }
-    }
+    });
   }
 
   // What a search takes besides the grid, kept by each worker for its
@@ -265,7 +265,7 @@ class LobeSearch {
       const double here = value[static_cast<size_t>(r) * columns_ + c];
       ForNeighbours(r, c, [&](int nr, int nc) {
         const size_t n = static_cast<size_t>(nr) * columns_ + nc;
-        const uint8_t take = static_cast<uint8_t>((main[n] == 0) & (value[n] <= here));
+        const uint8_t take = static_cast<uint8_t>(static_cast<int>(main[n] == 0) & static_cast<int>(value[n] <= here));
         main[n] |= take;
         pending[top] = Packed(nr, nc);
         top += take;
@@ -409,22 +409,24 @@ ArraySweep IntegrateArray(const GainGrid& grid, std::span<const double> elevatio
   const GainGrid coarseGrid = grid.Coarsened();
   // The two patterns and the search grid are made side by side: each is a
   // few milliseconds of work that a single spacing waits for. The fine
-  // pattern, the most of it, takes the workers the other two leave, up to
-  // eight: beyond them its threads' starts cost more than they share (a
-  // step-2 table's, alone: 3.9 ms on one, 2.2 ms on eight, 3.4 ms on 13).
+  // pattern and the search take up to six workers each, the coarse pattern
+  // two: beyond them their threads' starts cost more than they share (a
+  // step-2 table's fine pattern alone: 3.7 ms on one, 1.5 ms on four, 1.4
+  // ms on eight, 1.5 ms on 13).
   std::optional<RefinedPattern> madeFine;
   std::optional<RefinedPattern> madeCoarse;
   std::optional<LobeSearch> madeSearch;
   const int madeParts = static_cast<int>(std::clamp(workers, 1u, 3u));
   RunPartsOnWorkers(madeParts, [&](int part) {
     for (int i = part; i < 3; i += madeParts) {
+      const unsigned share = std::clamp(workers / 3, 1u, i == 1 ? 2u : 6u);
       if (i == 0)
-        madeFine.emplace(grid, RefinedPattern::Use::Brightness, ArrayParts(layout, largest, grid.Step()),
-                         std::clamp(workers, 3u, 10u) - 2);
+        madeFine.emplace(grid, RefinedPattern::Use::Brightness, ArrayParts(layout, largest, grid.Step()), share);
       else if (i == 1)
-        madeCoarse.emplace(coarseGrid, RefinedPattern::Use::Brightness, ArrayParts(layout, largest, coarseGrid.Step()));
+        madeCoarse.emplace(coarseGrid, RefinedPattern::Use::Brightness, ArrayParts(layout, largest, coarseGrid.Step()),
+                           share);
       else
-        madeSearch.emplace(grid, layout, largest);
+        madeSearch.emplace(grid, layout, largest, share);
     }
   });
   const RefinedPattern& fine = *madeFine;
