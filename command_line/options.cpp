@@ -246,9 +246,13 @@ struct GivenArguments {
 };
 
 // An argument that starts with "-" is an option, unless it is "-" alone or
-// a number (a negative value such as "--line-loss -1" takes it).
+// a value that starts as a negative number does ("--line-loss -1" takes
+// it, as "--spacing -1wl" does, to refuse it in its own words): no option's
+// name has a digit or a point after its first dash.
 bool IsOption(const std::string& argument) {
-  return argument.size() > 1 && argument[0] == '-' && !ParseReal(argument).has_value();
+  if (argument.size() < 2 || argument[0] != '-') return false;
+  const char next = argument[1];
+  return !((next >= '0' && next <= '9') || next == '.') && !ParseReal(argument).has_value();
 }
 
 // The arguments in their order; the first that cannot be taken is the usage

@@ -268,6 +268,8 @@ TEST(ParseCommandLineTest, UsageErrorsNameTheirOption) {
       {{"--array", "2x1", "--spacing", "3.1", "t.txt"}, "--spacing: \"3.1\" has no unit: m or wl"},
       {{"--array", "2x1", "--spacing", "0m", "t.txt"}, "--spacing: \"0m\" is not above 0"},
       {{"--array", "2x1", "--spacing=-1wl", "t.txt"}, "--spacing: \"-1wl\" is not above 0"},
+      {{"--array", "2x1", "--spacing", "-1wl", "t.txt"}, "--spacing: \"-1wl\" is not above 0"},
+      {{"--array", "2x2", "--spacing", "-1:2:1m,1m", "t.txt"}, "--spacing: \"-1:2:1m\" is not above 0"},
       {{"--array", "2x1", "--spacing", "twowl", "t.txt"}, "--spacing: \"twowl\" is not a distance or FROM:TO:STEP"},
       {{"--array", "2x1", "--spacing", "3:2:0.1m", "t.txt"},
        "--spacing: \"3:2:0.1m\" does not rise: FROM < TO and STEP above 0"},
