@@ -211,61 +211,61 @@ class LobeSearch {
   // What a search takes besides the grid, kept by each worker for its
   // spacings.
   struct Scratch {
-    std::vector<double> Value;
-    std::vector<double> Across;  // a row's factors across, times the column's
+    std::vector<double> Factors;  // [row][column] of a quarter of the grid
     std::vector<uint8_t> Main;
     std::vector<uint32_t> Pending;
   };
 
   SideLobe Find(const ArrayLayout& layout, const ArraySpacing& spacing, Scratch& scratch) const {
-    std::vector<double>& value = scratch.Value;
-    value.resize(gains_.size());
     // The factor is even across and up: the column at azimuth -a (columns
     // - c) takes that of the column at a (c), from -180 to 0, and the row
     // at elevation -e (rows - 1 - r) that of the row at e, from -90 to 0,
     // a quarter of the factors for the whole grid, each within the
-    // rounding of its own direction.
+    // rounding of its own direction. G AF is made from them where it is
+    // asked, never kept for the whole grid: a grid's worth of values to
+    // write and read again took as long as the factors.
     const int half = columns_ / 2;
-    std::vector<double>& across = scratch.Across;
-    across.resize(static_cast<size_t>(half) + 2);
+    const size_t stride = static_cast<size_t>(half) + 2;
+    std::vector<double>& factors = scratch.Factors;
+    factors.resize(static_cast<size_t>(rows_ / 2 + 1) * stride);
     for (int r = 0; r <= rows_ / 2; ++r) {
       const double up = ArrayFactor::Row(layout.Up, spacing.Up, up_[r]);
       const double* y = &across_[static_cast<size_t>(r) * columns_];
+      double* row = &factors[static_cast<size_t>(r) * stride];
       // An even count of columns, taken in pairs.
       for (int c = 0; c <= half; c += 2) {
         const Pair f = up * RowPair(layout.Across, spacing.Across, Pair{y[c], y[c + 1]});
-        across[c] = f[0];
-        across[c + 1] = f[1];
-      }
-      for (const int row : {r, rows_ - 1 - r}) {
-        const double* g = &gains_[static_cast<size_t>(row) * columns_];
-        double* v = &value[static_cast<size_t>(row) * columns_];
-        for (int c = 0; c <= half; ++c) v[c] = g[c] * across[c];
-        for (int c = half + 1; c < columns_; ++c) v[c] = g[c] * across[columns_ - c];
+        row[c] = f[0];
+        row[c + 1] = f[1];
       }
     }
+    const auto value = [&](int r, int c) {
+      const int fr = std::min(r, rows_ - 1 - r);
+      const int fc = c <= half ? c : columns_ - c;
+      return gains_[static_cast<size_t>(r) * columns_ + c] * factors[static_cast<size_t>(fr) * stride + fc];
+    };
     // The main lobe: every point reached from the boresight without rising.
     // Each point is taken at most once, so the pending points, each its row
     // and column, never outnumber the grid's; a neighbour is pushed without
     // a branch, which its value makes as good as random.
+    const size_t points = gains_.size();
     std::vector<uint8_t>& main = scratch.Main;
-    main.assign(value.size(), 0);
+    main.assign(points, 0);
     const int boresightRow = 90 * perDegree_;
     const int boresightColumn = 180 * perDegree_;
-    const size_t boresight = static_cast<size_t>(boresightRow) * columns_ + boresightColumn;
     std::vector<uint32_t>& pending = scratch.Pending;
-    pending.resize(value.size());
+    pending.resize(points);
     size_t top = 0;
     pending[top++] = Packed(boresightRow, boresightColumn);
-    main[boresight] = 1;
+    main[static_cast<size_t>(boresightRow) * columns_ + boresightColumn] = 1;
     while (top > 0) {
       const uint32_t place = pending[--top];
       const int r = static_cast<int>(place >> 16);
       const int c = static_cast<int>(place & 0xffff);
-      const double here = value[static_cast<size_t>(r) * columns_ + c];
+      const double here = value(r, c);
       ForNeighbours(r, c, [&](int nr, int nc) {
         const size_t n = static_cast<size_t>(nr) * columns_ + nc;
-        const uint8_t take = static_cast<uint8_t>(static_cast<int>(main[n] == 0) & static_cast<int>(value[n] <= here));
+        const uint8_t take = static_cast<uint8_t>(static_cast<int>(main[n] == 0) & static_cast<int>(value(nr, nc) <= here));
         main[n] |= take;
         pending[top] = Packed(nr, nc);
         top += take;
@@ -276,17 +276,22 @@ class LobeSearch {
     // those inside are lower, or the flood would have taken it.
     SideLobe lobe;
     double strongest = 0.0;
-    size_t where = 0;
-    for (size_t i = 0; i < value.size(); ++i) {
-      if (main[i] || !(value[i] > strongest)) continue;
-      strongest = value[i];
-      where = i;
+    int where = -1;
+    for (int r = 0; r < rows_; ++r) {
+      const uint8_t* inside = &main[static_cast<size_t>(r) * columns_];
+      for (int c = 0; c < columns_; ++c) {
+        if (inside[c]) continue;
+        const double v = value(r, c);
+        if (!(v > strongest)) continue;
+        strongest = v;
+        where = r * columns_ + c;
+      }
     }
-    if (strongest > 0.0) {
+    if (where >= 0) {
       lobe.Found = true;
-      lobe.Decibels = ToDecibels(static_cast<long double>(strongest) / value[boresight]);
-      const int r = static_cast<int>(where / columns_);
-      const int c = static_cast<int>(where % columns_);
+      lobe.Decibels = ToDecibels(static_cast<long double>(strongest) / value(boresightRow, boresightColumn));
+      const int r = where / columns_;
+      const int c = where % columns_;
       lobe.Elevation = -90.0 + static_cast<double>(r) / perDegree_;
       lobe.Azimuth = c == 0 ? 180.0 : -180.0 + static_cast<double>(c) / perDegree_;
     }
