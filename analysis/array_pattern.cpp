@@ -475,6 +475,7 @@ ArraySweep IntegrateArray(const GainGrid& grid, std::span<const double> elevatio
     });
     RunPartsOnWorkers(parts, [&](int part) {
       LobeSearch::Scratch scratch;
+      FactorMemory memory;
       for (int i = part; i < count; i += parts) {
         const ArrayFactor factor(layout, spacings[i]);
         if (keepFactors && first == 0) {
@@ -484,7 +485,7 @@ ArraySweep IntegrateArray(const GainGrid& grid, std::span<const double> elevatio
         const RefinedIntegral integral =
             keepFactors ? FactoredIntegral(fine, coarse, some, finePoints, coarsePoints, factor, fineFactors[i],
                                            coarseFactors[i])
-                        : FactoredIntegral(fine, coarse, some, finePoints, coarsePoints, factor);
+                        : FactoredIntegral(fine, coarse, some, finePoints, coarsePoints, factor, memory);
         RefinedIntegral& whole = integrals[i].Integral;
         if (first == 0) {
           whole.AverageGain = integral.AverageGain;

@@ -461,7 +461,7 @@ void RefinedPattern::MakeCellPoints(unsigned workers) {
 }
 
 template <typename Cell>
-void RefinedPattern::ForEachCellFactor(const GainFactor& factor, const Cell& cell) const {
+void RefinedPattern::ForEachCellFactor(const GainFactor& factor, FactorMemory& memory, const Cell& cell) const {
   const int cells = grid_.Rows() - 1;
   const int columns = grid_.Columns();
   const int side = 3 * parts_;
@@ -486,7 +486,12 @@ void RefinedPattern::ForEachCellFactor(const GainFactor& factor, const Cell& cel
     const size_t perRow = stride * side;  // a row of cells' factors
     constexpr size_t kBlockValues = size_t{1} << 15;  // 256 kB
     const int block = static_cast<int>(std::clamp<size_t>(kBlockValues / perRow, 1, static_cast<size_t>(rows)));
-    std::vector<double> x(stride), y(stride), f(perRow * block);
+    std::vector<double>& x = memory.X;
+    std::vector<double>& y = memory.Y;
+    std::vector<double>& f = memory.Factors;
+    x.resize(stride);
+    y.resize(stride);
+    f.resize(perRow * block);
     for (int first = 0; first < rows; first += block) {
       const int end = std::min(rows, first + block);
       for (int k = first; k < end; ++k) {
@@ -512,7 +517,11 @@ void RefinedPattern::ForEachCellFactor(const GainFactor& factor, const Cell& cel
     }
     return;
   }
-  std::vector<double> x(static_cast<size_t>(side) * side), y(x.size()), z(x.size()), f(x.size());
+  std::vector<double>& x = memory.X;
+  std::vector<double>& y = memory.Y;
+  std::vector<double>& z = memory.Z;
+  std::vector<double>& f = memory.Factors;
+  for (std::vector<double>* values : {&x, &y, &z, &f}) values->resize(static_cast<size_t>(side) * side);
   for (int j = 0; j < columns; ++j) {
     for (int k = 0; k < cells; ++k) {
       for (int p = 0; p < side; ++p) {
@@ -535,7 +544,8 @@ std::vector<double> RefinedPattern::WholeFactors(const GainFactor& factor) const
   const int side = 3 * parts_;
   const size_t perCell = static_cast<size_t>(side) * side;
   std::vector<double> factors(pointWeights_.size());
-  ForEachCellFactor(factor, [&](size_t column, int k, const double* f, size_t stride, auto targets) {
+  FactorMemory memory;
+  ForEachCellFactor(factor, memory, [&](size_t column, int k, const double* f, size_t stride, auto targets) {
     constexpr int kTargets = decltype(targets)::value;
     const size_t own = (column * cells + k) * perCell;
     const size_t mirror = ((columns - 1 - column) * cells + k) * perCell;
@@ -561,8 +571,8 @@ std::vector<double> RefinedPattern::WholeFactors(const GainFactor& factor) const
 namespace {
 
 // The column sums from each cell's sum, [column][cell], in extended.
-FactoredColumns ColumnsOf(const std::vector<double>& cellSums, int columns, int cells) {
-  FactoredColumns sums;
+void ColumnsOf(const std::vector<double>& cellSums, int columns, int cells, FactoredColumns& sums) {
+  sums.Total = 0.0L;
   sums.FromSouth.resize(static_cast<size_t>(columns) * (cells + 1));
   sums.FromNorth.resize(sums.FromSouth.size());
   for (int j = 0; j < columns; ++j) {
@@ -575,7 +585,6 @@ FactoredColumns ColumnsOf(const std::vector<double>& cellSums, int columns, int 
     for (int k = cells; k > 0; --k) north[k - 1] = north[k] + cell[k - 1];
     sums.Total += south[cells];
   }
-  return sums;
 }
 
 }  // namespace
@@ -619,21 +628,24 @@ FactoredColumns RefinedPattern::ColumnSums(const std::vector<double>& wholeFacto
     for (size_t i = 0; i < perCell; ++i) cell += wholeFactors[c * perCell + i];
     cellSums[c] = cell;
   }
-  return ColumnsOf(cellSums, columns, cells);
+  FactoredColumns sums;
+  ColumnsOf(cellSums, columns, cells, sums);
+  return sums;
 }
 
 // The same sums in the same order as from the terms, without their stores
 // and loads: a third of the time a spacing of a sweep under a uniform sky
 // took.
-FactoredColumns RefinedPattern::ColumnSums(const GainFactor& factor) const {
+void RefinedPattern::ColumnSums(const GainFactor& factor, FactorMemory& memory, FactoredColumns& into) const {
   const int cells = grid_.Rows() - 1;
   const size_t columns = static_cast<size_t>(grid_.Columns());
   const int side = 3 * parts_;
   const size_t perCell = static_cast<size_t>(side) * side;
-  std::vector<double> cellSums(columns * cells);
+  std::vector<double>& cellSums = memory.CellSums;
+  cellSums.resize(columns * cells);
   // The cells a factor serves summed side by side, each in its own points'
   // order.
-  ForEachCellFactor(factor, [&](size_t column, int k, const double* f, size_t stride, auto targets) {
+  ForEachCellFactor(factor, memory, [&](size_t column, int k, const double* f, size_t stride, auto targets) {
     constexpr int kTargets = decltype(targets)::value;
     const size_t own = column * cells + k;
     const size_t mirror = (columns - 1 - column) * cells + k;
@@ -664,7 +676,7 @@ FactoredColumns RefinedPattern::ColumnSums(const GainFactor& factor) const {
       cellSums[mirrorBelow] = s3;
     }
   });
-  return ColumnsOf(cellSums, static_cast<int>(columns), cells);
+  ColumnsOf(cellSums, static_cast<int>(columns), cells, into);
 }
 
 WeightedIntegral RefinedPattern::FactoredIntegral(const ElevationPoints& points, const FactoredColumns& columns,
@@ -1199,6 +1211,14 @@ RefinedIntegral FactoredRows(const RefinedPattern& fine, const RefinedPattern& c
 RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPattern& coarse,
                                  std::span<const double> elevations, std::span<const ElevationPoints> finePoints,
                                  std::span<const ElevationPoints> coarsePoints, const GainFactor& factor) {
+  FactorMemory memory;
+  return FactoredIntegral(fine, coarse, elevations, finePoints, coarsePoints, factor, memory);
+}
+
+RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPattern& coarse,
+                                 std::span<const double> elevations, std::span<const ElevationPoints> finePoints,
+                                 std::span<const ElevationPoints> coarsePoints, const GainFactor& factor,
+                                 FactorMemory& memory) {
   bool uniform = true;
   for (size_t i = 0; i < elevations.size(); ++i) {
     if (elevations[i] >= 0.0 && elevations[i] <= 90.0) uniform = uniform && finePoints[i].Uniform;
@@ -1206,8 +1226,10 @@ RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPatter
   if (!uniform)
     return FactoredIntegral(fine, coarse, elevations, finePoints, coarsePoints, factor, fine.WholeFactors(factor),
                             coarse.WholeFactors(factor));
-  return FactoredRows(fine, coarse, elevations, finePoints, coarsePoints, factor, fine.ColumnSums(factor),
-                      coarse.ColumnSums(factor), nullptr, nullptr);
+  fine.ColumnSums(factor, memory, memory.Fine);
+  coarse.ColumnSums(factor, memory, memory.Coarse);
+  return FactoredRows(fine, coarse, elevations, finePoints, coarsePoints, factor, memory.Fine, memory.Coarse, nullptr,
+                      nullptr);
 }
 
 RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPattern& coarse,

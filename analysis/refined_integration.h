@@ -118,6 +118,15 @@ struct FactoredColumns {
   long double Total = 0.0L;
 };
 
+// The memory the whole cells' sums of a factor take, kept by a worker for
+// its next factor: taken and given back at every spacing of a sweep, it
+// cost a fifth of the sweep's time in the kernel (its pages faulted in and
+// unmapped again, every other processor told).
+struct FactorMemory {
+  std::vector<double> X, Y, Z, Factors, CellSums;
+  FactoredColumns Fine, Coarse;
+};
+
 // The integrals of G dOmega over the sky and over the earth.
 struct SkyAndEarth {
   long double Sky;
@@ -169,8 +178,9 @@ class RefinedPattern {
   // The column sums of those terms, made once for every elevation.
   FactoredColumns ColumnSums(const std::vector<double>& wholeFactors) const;
   // The same bits from the factor itself, its terms not kept: all that
-  // points made under a uniform brightness take of the whole cells.
-  FactoredColumns ColumnSums(const GainFactor& factor) const;
+  // points made under a uniform brightness take of the whole cells; into
+  // the columns given, in the memory given.
+  void ColumnSums(const GainFactor& factor, FactorMemory& memory, FactoredColumns& into) const;
   // The integrals of G F T dOmega and G F dOmega at the points' elevation.
   WeightedIntegral FactoredIntegral(const ElevationPoints& points, const std::vector<double>& wholeFactors,
                                     const GainFactor& factor) const;
@@ -190,7 +200,7 @@ class RefinedPattern {
   // points (side - 1 - p, q) and (side - 1 - p, side - 1 - q)); targets a
   // std::integral_constant.
   template <typename Cell>
-  void ForEachCellFactor(const GainFactor& factor, const Cell& cell) const;
+  void ForEachCellFactor(const GainFactor& factor, FactorMemory& memory, const Cell& cell) const;
   // For any brightness, and for a table of one with its look-ups inline;
   // recording the points a sweep of factors keeps, or integrating.
   template <bool kRecord, typename Brightness>
@@ -256,6 +266,11 @@ RefinedIntegral IntegrateBrightness(const RefinedPattern& fine, const RefinedPat
 RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPattern& coarse,
                                  std::span<const double> elevations, std::span<const ElevationPoints> finePoints,
                                  std::span<const ElevationPoints> coarsePoints, const GainFactor& factor);
+// The same in a worker's memory, kept for its next factor.
+RefinedIntegral FactoredIntegral(const RefinedPattern& fine, const RefinedPattern& coarse,
+                                 std::span<const double> elevations, std::span<const ElevationPoints> finePoints,
+                                 std::span<const ElevationPoints> coarsePoints, const GainFactor& factor,
+                                 FactorMemory& memory);
 // The same from the factor at both patterns' whole cells' points
 // (WholeFactors), which a sweep done a group of elevations at a time keeps
 // where the brightness is not uniform.
