@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include "analysis/pattern_interpolation.h"
@@ -213,7 +214,8 @@ class LobeSearch {
   struct Scratch {
     std::vector<double> Factors;  // [row][column] of a quarter of the grid
     std::vector<uint8_t> Main;
-    std::vector<uint32_t> Pending;
+    std::unique_ptr<uint32_t[]> Pending;
+    size_t PendingSize = 0;
   };
 
   SideLobe Find(const ArrayLayout& layout, const ArraySpacing& spacing, Scratch& scratch) const {
@@ -253,8 +255,12 @@ class LobeSearch {
     main.assign(points, 0);
     const int boresightRow = 90 * perDegree_;
     const int boresightColumn = 180 * perDegree_;
-    std::vector<uint32_t>& pending = scratch.Pending;
-    pending.resize(points);
+    // Left as allocated: only the part the flood reaches is ever touched.
+    if (scratch.PendingSize < points) {
+      scratch.Pending.reset(new uint32_t[points]);
+      scratch.PendingSize = points;
+    }
+    uint32_t* pending = scratch.Pending.get();
     size_t top = 0;
     pending[top++] = Packed(boresightRow, boresightColumn);
     main[static_cast<size_t>(boresightRow) * columns_ + boresightColumn] = 1;
