@@ -397,6 +397,58 @@ bool ArrayResolved(const ArrayLayout& layout, const ArraySpacing& largest, int s
   return PartsAskedFor(layout, largest, step) <= kMostParts;
 }
 
+namespace {
+
+// The two patterns and the search grid of a sweep, made side by side: each
+// is a few milliseconds of work that a single spacing waits for. The fine
+// pattern and the search take up to six workers each, the coarse pattern
+// two: beyond them their threads' starts cost more than they share (a
+// step-2 table's fine pattern alone: 3.7 ms on one, 1.5 ms on four, 1.4 ms
+// on eight, 1.5 ms on 13).
+struct SweepPatterns {
+  SweepPatterns(const GainGrid& grid, const ArrayLayout& layout, const ArraySpacing& largest, unsigned workers) {
+    const GainGrid coarseGrid = grid.Coarsened();
+    const int parts = static_cast<int>(std::clamp(workers, 1u, 3u));
+    RunPartsOnWorkers(parts, [&](int part) {
+      for (int i = part; i < 3; i += parts) {
+        const unsigned share = std::clamp(workers / 3, 1u, i == 1 ? 2u : 6u);
+        if (i == 0)
+          Fine.emplace(grid, RefinedPattern::Use::Brightness, ArrayParts(layout, largest, grid.Step()), share);
+        else if (i == 1)
+          Coarse.emplace(coarseGrid, RefinedPattern::Use::Brightness, ArrayParts(layout, largest, coarseGrid.Step()),
+                         share);
+        else
+          Search.emplace(grid, layout, largest, share);
+      }
+    });
+  }
+
+  std::optional<RefinedPattern> Fine;
+  std::optional<RefinedPattern> Coarse;
+  std::optional<LobeSearch> Search;
+};
+
+// The points of both patterns at each of the elevations (none outside 0 ...
+// 90), spread over the workers: they are as much work as a few spacings.
+void MakePoints(const RefinedPattern& fine, const RefinedPattern& coarse, std::span<const double> elevations,
+                const ElevationBrightness& brightness, unsigned workers, std::vector<ElevationPoints>& finePoints,
+                std::vector<ElevationPoints>& coarsePoints) {
+  const int jobs = 2 * static_cast<int>(elevations.size());
+  const int parts = static_cast<int>(std::clamp<unsigned>(workers, 1u, static_cast<unsigned>(std::max(jobs, 1))));
+  RunPartsOnWorkers(parts, [&](int part) {
+    for (int i = part; i < jobs; i += parts) {
+      const double t = elevations[i / 2];
+      if (!(t >= 0.0 && t <= 90.0)) continue;
+      if (i % 2 == 0)
+        finePoints[i / 2] = fine.PointsAt(t, brightness);
+      else
+        coarsePoints[i / 2] = coarse.PointsAt(t, brightness);
+    }
+  });
+}
+
+}  // namespace
+
 ArraySweep IntegrateArray(const GainGrid& grid, std::span<const double> elevations,
                           const ElevationBrightness& brightness, const ArrayLayout& layout,
                           std::span<const ArraySpacing> spacings, unsigned workers) {
@@ -417,39 +469,16 @@ ArraySweep IntegrateArray(const GainGrid& grid, std::span<const double> elevatio
     largest.Across = std::max(largest.Across, spacing.Across);
     largest.Up = std::max(largest.Up, spacing.Up);
   }
-  const GainGrid coarseGrid = grid.Coarsened();
-  // The two patterns and the search grid are made side by side: each is a
-  // few milliseconds of work that a single spacing waits for. The fine
-  // pattern and the search take up to six workers each, the coarse pattern
-  // two: beyond them their threads' starts cost more than they share (a
-  // step-2 table's fine pattern alone: 3.7 ms on one, 1.5 ms on four, 1.4
-  // ms on eight, 1.5 ms on 13).
-  std::optional<RefinedPattern> madeFine;
-  std::optional<RefinedPattern> madeCoarse;
-  std::optional<LobeSearch> madeSearch;
-  const int madeParts = static_cast<int>(std::clamp(workers, 1u, 3u));
-  RunPartsOnWorkers(madeParts, [&](int part) {
-    for (int i = part; i < 3; i += madeParts) {
-      const unsigned share = std::clamp(workers / 3, 1u, i == 1 ? 2u : 6u);
-      if (i == 0)
-        madeFine.emplace(grid, RefinedPattern::Use::Brightness, ArrayParts(layout, largest, grid.Step()), share);
-      else if (i == 1)
-        madeCoarse.emplace(coarseGrid, RefinedPattern::Use::Brightness, ArrayParts(layout, largest, coarseGrid.Step()),
-                           share);
-      else
-        madeSearch.emplace(grid, layout, largest, share);
-    }
-  });
-  const RefinedPattern& fine = *madeFine;
-  const RefinedPattern& coarse = *madeCoarse;
-  const LobeSearch& search = *madeSearch;
+  const SweepPatterns made(grid, layout, largest, workers);
+  const RefinedPattern& fine = *made.Fine;
+  const RefinedPattern& coarse = *made.Coarse;
+  const LobeSearch& search = *made.Search;
   sweep.Element = AverageGainOf(fine, coarse);
   const long double boresight = grid.At(grid.Rows() / 2, 0);
   const int count = static_cast<int>(spacings.size());
   const int parts = static_cast<int>(std::clamp<unsigned>(workers, 1u, static_cast<unsigned>(std::max(count, 1))));
   // The points of both patterns at a group of elevations at a time, as many
-  // as fit the budget, spread over the workers too (they are as much work
-  // as a few spacings); then every spacing at them.
+  // as fit the budget; then every spacing at them.
   const size_t perElevation = (fine.PointCount() + coarse.PointCount()) * kBytesPerPoint;
   const size_t group = std::max<size_t>(1, kPointsBudget / std::max<size_t>(perElevation, 1));
   // Where the elevations take several groups, each spacing's factor at the
@@ -467,18 +496,7 @@ ArraySweep IntegrateArray(const GainGrid& grid, std::span<const double> elevatio
     const int rows = static_cast<int>(some.size());
     std::vector<ElevationPoints> finePoints(rows);
     std::vector<ElevationPoints> coarsePoints(rows);
-    const int pointParts =
-        static_cast<int>(std::clamp<unsigned>(workers, 1u, static_cast<unsigned>(std::max(2 * rows, 1))));
-    RunPartsOnWorkers(pointParts, [&](int part) {
-      for (int i = part; i < 2 * rows; i += pointParts) {
-        const double t = some[i / 2];
-        if (!(t >= 0.0 && t <= 90.0)) continue;
-        if (i % 2 == 0)
-          finePoints[i / 2] = fine.PointsAt(t, brightness);
-        else
-          coarsePoints[i / 2] = coarse.PointsAt(t, brightness);
-      }
-    });
+    MakePoints(fine, coarse, some, brightness, workers, finePoints, coarsePoints);
     RunPartsOnWorkers(parts, [&](int part) {
       LobeSearch::Scratch scratch;
       FactorMemory memory;
