@@ -574,15 +574,11 @@ namespace {
 void ColumnsOf(const std::vector<double>& cellSums, int columns, int cells, FactoredColumns& sums) {
   sums.Total = 0.0L;
   sums.FromSouth.resize(static_cast<size_t>(columns) * (cells + 1));
-  sums.FromNorth.resize(sums.FromSouth.size());
   for (int j = 0; j < columns; ++j) {
     const double* cell = &cellSums[static_cast<size_t>(j) * cells];
     long double* south = &sums.FromSouth[static_cast<size_t>(j) * (cells + 1)];
-    long double* north = &sums.FromNorth[static_cast<size_t>(j) * (cells + 1)];
     south[0] = 0.0L;
     for (int k = 0; k < cells; ++k) south[k + 1] = south[k] + cell[k];
-    north[cells] = 0.0L;
-    for (int k = cells; k > 0; --k) north[k - 1] = north[k] + cell[k - 1];
     sums.Total += south[cells];
   }
 }
@@ -686,10 +682,11 @@ WeightedIntegral RefinedPattern::FactoredIntegral(const ElevationPoints& points,
   long double earth = 0.0L;
   for (const ElevationPoints::WholeRun& run : points.Runs) {
     const size_t column = static_cast<size_t>(run.Column) * stride;
+    const long double cells = columns.FromSouth[column + run.End] - columns.FromSouth[column + run.First];
     if (run.Above)
-      sky += columns.FromNorth[column + run.First] - columns.FromNorth[column + run.End];
+      sky += cells;
     else
-      earth += columns.FromSouth[column + run.End] - columns.FromSouth[column + run.First];
+      earth += cells;
   }
   long double weighted = points.Sky * sky + points.Earth * earth;
   long double gain = sky + earth;

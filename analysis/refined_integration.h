@@ -110,11 +110,12 @@ struct ElevationPoints {
 };
 
 // The whole cells' terms of G F dOmega summed over each cell and then
-// along each column from either pole: a run of cells is the difference of
-// two sums. Total is the integral over the sphere, the columns' sums added.
+// along each column from the south pole, in extended: a run of cells is the
+// difference of two sums (rounded to some 1e-19 of the column's sum, far
+// below a double's digits). Total is the integral over the sphere, the
+// columns' sums added.
 struct FactoredColumns {
   std::vector<long double> FromSouth;  // [column][row]: the cells below the row, rows 0 ... cells
-  std::vector<long double> FromNorth;  // [column][row]: the cells from the row up
   long double Total = 0.0L;
 };
 
