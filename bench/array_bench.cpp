@@ -6,14 +6,15 @@
 //   uniform sky:  one Compute 2.1 to 3.2 ms; the array, one spacing 10 to
 //                 12 ms, 100 spacings 23 to 25 ms; taken in turn with the
 //                 Compute, pair by pair (BM_ArraySweepOverCompute), 7.0 to
-//                 7.6 times it (before the band was cut to the cells the
-//                 horizon crosses and the whole cells' sums made without
-//                 their terms, 25 times). As whole processes, the sweep
-//                 (--array 2x2 --spacing 0.5:2.975:0.025wl,0.7wl --at
-//                 0,10,30,60) against --integration refined --compare --at
-//                 0,10,30,60: 3.3 to 3.7 times. Of a sweep's time some 40 %
-//                 goes to the whole cells' sums, 20 % to the band's points,
-//                 20 % to the side lobe, the rest to the setup;
+//                 7.7 times it (on the machine quiet: 1.5 ms, 5.6 ms, 12 to
+//                 13 ms, 7.5 to 7.7 times; before the band was cut to the
+//                 cells the horizon crosses and the whole cells' sums made
+//                 without their terms, 25 times). As whole processes, the
+//                 sweep (--array 2x2 --spacing 0.5:2.975:0.025wl,0.7wl
+//                 --at 0,10,30,60) against --integration refined --compare
+//                 --at 0,10,30,60: 3.2 to 3.7 times. Of a sweep's time some
+//                 40 % goes to the whole cells' sums, 20 % to the band's
+//                 points, 20 % to the side lobe, the rest to the setup;
 //   atmosphere:   one Compute 26 to 28 ms; the array, 100 spacings 102 to
 //                 128 ms (4.2 x).
 #include <benchmark/benchmark.h>
