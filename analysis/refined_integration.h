@@ -87,7 +87,10 @@ struct WeightedIntegral {
 // at this elevation marked apart), or under a uniform brightness only their
 // runs along each column; the band's and the near cells' points
 // with their directions, their weights (the rule's, the interpolated G,
-// cos e and the piece's size) and the weights times the brightness.
+// cos e and the piece's size) and the weights times the brightness. Under a
+// uniform brightness the band is only the cells the horizon cuts, its lines'
+// segments at three points, and no cell is a near one: nothing there changes
+// near the horizon but the side, which the cut follows.
 struct ElevationPoints {
   // Under a uniform brightness the whole cells need no brightness of their
   // own, only their side: the runs of them along a column on one side of
@@ -170,7 +173,8 @@ class RefinedPattern {
 
   // The whole cells' points, for a pattern made for Use::Brightness.
   size_t PointCount() const { return pointWeights_.size(); }
-  // The same integral's points, for a pattern made for Use::Brightness.
+  // The same integral's points (under a uniform brightness those of its
+  // own rule, above), for a pattern made for Use::Brightness.
   ElevationPoints PointsAt(long double elevation, const ElevationBrightness& brightness) const;
   // The factor at every whole cell's point times the point's weight (the
   // rule's, G and cos e), in their order: the terms of G F dOmega, made
