@@ -185,7 +185,7 @@ class LobeSearch {
     }
     const int parts = static_cast<int>(std::clamp<unsigned>(workers, 1u, static_cast<unsigned>(rows_)));
     RunPartsOnWorkers(parts, [&](int part) {
-      std::vector<double> along(grid.Columns());  // the row's elevation along each table azimuth
+      std::vector<double> along(grid.Columns());  // the gain at the row's elevation on each table azimuth
       for (int r = part; r < rows_; r += parts) {
         const GridPlace<long double> place = PlaceOnGrid(static_cast<long double>(r) / perDegree_, step, cells);
         const std::array<long double, 4> we = CubicWeights(place.Along);
