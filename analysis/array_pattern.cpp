@@ -66,50 +66,37 @@ double CosineOfLargeTurns(double u) {
 // reduced angle's quadrant is as good as random, and the series summed by
 // pairs of pairs (Estrin's scheme), a few products deep rather than eleven.
 // Adding and taking away 1.5 2^52 rounds to the nearest integer in any
-// double below 2^51.
-double CosineOfTurns(double u) {
+// double below 2^51. For a double, or for two side by side (a Pair below),
+// each lane with the same bits; |u| < 2^51 in each.
+template <typename Value>
+inline Value CosineOfTurnsSeries(Value u) {
   constexpr double kTwoPiDouble = 6.28318530717958647692;
   constexpr double kRounder = 6755399441055744.0;
-  if (!(std::fabs(u) < 2251799813685248.0)) return CosineOfLargeTurns(u);
   // (-1)^n / (2n + 1)!
   constexpr double c1 = -1.0 / 6, c2 = 1.0 / 120, c3 = -1.0 / 5040, c4 = 1.0 / 362880, c5 = -1.0 / 39916800,
                    c6 = 1.0 / 6227020800.0, c7 = -1.0 / 1307674368000.0, c8 = 1.0 / 355687428096000.0,
                    c9 = -1.0 / 121645100408832000.0, c10 = 1.0 / 51090942171709440000.0;
-  const double whole = (u + kRounder) - kRounder;
-  const double x = (std::fabs(u - whole) - 0.25) * kTwoPiDouble;
-  const double t = x * x;
-  const double t2 = t * t;
-  const double t4 = t2 * t2;
-  const double t8 = t4 * t4;
-  const double low = (1 + c1 * t) + (c2 + c3 * t) * t2;
-  const double middle = (c4 + c5 * t) + (c6 + c7 * t) * t2;
-  const double high = (c8 + c9 * t) + c10 * t2;
+  const Value whole = (u + kRounder) - kRounder;
+  const Value off = u - whole;
+  const Value x = ((off < 0.0 ? -off : off) - 0.25) * kTwoPiDouble;
+  const Value t = x * x;
+  const Value t2 = t * t;
+  const Value t4 = t2 * t2;
+  const Value t8 = t4 * t4;
+  const Value low = (1 + c1 * t) + (c2 + c3 * t) * t2;
+  const Value middle = (c4 + c5 * t) + (c6 + c7 * t) * t2;
+  const Value high = (c8 + c9 * t) + c10 * t2;
   return -(x * ((low + middle * t4) + high * t8));
+}
+
+double CosineOfTurns(double u) {
+  if (!(std::fabs(u) < 2251799813685248.0)) return CosineOfLargeTurns(u);
+  return CosineOfTurnsSeries(u);
 }
 
 // Two doubles side by side, whose sums and products are each lane's own:
 // the same bits as the scalar code, in half the instructions.
 using Pair = double __attribute__((vector_size(16)));
-
-// CosineOfTurns of both lanes, for |u| < 2^51 in each.
-inline Pair CosineOfTurnsPair(Pair u) {
-  constexpr double kTwoPiDouble = 6.28318530717958647692;
-  constexpr double kRounder = 6755399441055744.0;
-  constexpr double c1 = -1.0 / 6, c2 = 1.0 / 120, c3 = -1.0 / 5040, c4 = 1.0 / 362880, c5 = -1.0 / 39916800,
-                   c6 = 1.0 / 6227020800.0, c7 = -1.0 / 1307674368000.0, c8 = 1.0 / 355687428096000.0,
-                   c9 = -1.0 / 121645100408832000.0, c10 = 1.0 / 51090942171709440000.0;
-  const Pair whole = (u + kRounder) - kRounder;
-  const Pair off = u - whole;
-  const Pair x = ((off < 0.0 ? -off : off) - 0.25) * kTwoPiDouble;
-  const Pair t = x * x;
-  const Pair t2 = t * t;
-  const Pair t4 = t2 * t2;
-  const Pair t8 = t4 * t4;
-  const Pair low = (1 + c1 * t) + (c2 + c3 * t) * t2;
-  const Pair middle = (c4 + c5 * t) + (c6 + c7 * t) * t2;
-  const Pair high = (c8 + c9 * t) + c10 * t2;
-  return -(x * ((low + middle * t4) + high * t8));
-}
 
 // ArrayFactor::Row of both lanes.
 inline Pair RowPair(int copies, double spacing, Pair s) {
@@ -118,7 +105,7 @@ inline Pair RowPair(int copies, double spacing, Pair s) {
   constexpr double kLargest = 2251799813685248.0;
   if (!(std::fabs(u[0]) < kLargest && std::fabs(u[1]) < kLargest))
     return Pair{ArrayFactor::Row(copies, spacing, s[0]), ArrayFactor::Row(copies, spacing, s[1])};
-  const Pair c = CosineOfTurnsPair(u);
+  const Pair c = CosineOfTurnsSeries(u);
   Pair previous = Pair{1.0, 1.0};
   Pair current = c;
   Pair sum = Pair{1.0, 1.0} * copies;
