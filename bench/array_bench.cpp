@@ -62,40 +62,43 @@ velk::ComputeRequest Request() {
 
 unsigned Processors() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-void BM_RefinedCompute(benchmark::State& state) {
-  const velk::Sky sky(velk::UniformSky{});
+// One refined Compute of the table under the sky.
+void TimeCompute(benchmark::State& state, const velk::Sky& sky) {
   NoProgress progress;
   for (auto _ : state)
     benchmark::DoNotOptimize(
         velk::ComputeTableFile(TablePath(), sky, Request(), progress, velk::LineEnds::kAny, Processors()));
 }
+
+void BM_RefinedCompute(benchmark::State& state) { TimeCompute(state, velk::Sky(velk::UniformSky{})); }
 BENCHMARK(BM_RefinedCompute)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same under an atmosphere, whose refined integral takes the
 // brightness at every point.
 velk::Sky AtmosphereSky() { return velk::Sky(std::get<velk::Atmosphere>(velk::Atmosphere::Make(8.0L, 290.0L))); }
 
-void BM_RefinedComputeAtmosphere(benchmark::State& state) {
-  const velk::Sky sky = AtmosphereSky();
-  NoProgress progress;
-  for (auto _ : state)
-    benchmark::DoNotOptimize(
-        velk::ComputeTableFile(TablePath(), sky, Request(), progress, velk::LineEnds::kAny, Processors()));
-}
+void BM_RefinedComputeAtmosphere(benchmark::State& state) { TimeCompute(state, AtmosphereSky()); }
 BENCHMARK(BM_RefinedComputeAtmosphere)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Arguments: the spacings of the sweep.
-void BM_ArraySweep(benchmark::State& state) {
-  const velk::Sky sky(velk::UniformSky{});
+// A 2 x 2 array's sweep of that many spacings, across and up together.
+velk::ArrayRequest Sweep(int count) {
   velk::ArrayRequest array;
   array.Layout = {2, 2};
-  const int count = static_cast<int>(state.range(0));
   for (int i = 0; i < count; ++i) array.Spacings.push_back({0.5 + 2.5 * i / count, 0.7 + 2.5 * i / count});
+  return array;
+}
+
+// The sweep of state.range(0) spacings under the sky.
+void TimeSweep(benchmark::State& state, const velk::Sky& sky) {
+  const velk::ArrayRequest array = Sweep(static_cast<int>(state.range(0)));
   NoProgress progress;
   for (auto _ : state)
     benchmark::DoNotOptimize(
         velk::ComputeArrayFile(TablePath(), sky, Request(), array, progress, velk::LineEnds::kAny, Processors()));
 }
+
+// Arguments: the spacings of the sweep.
+void BM_ArraySweep(benchmark::State& state) { TimeSweep(state, velk::Sky(velk::UniformSky{})); }
 BENCHMARK(BM_ArraySweep)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The sweep of 100 spacings against one refined Compute, in turn, pair by
@@ -104,9 +107,7 @@ BENCHMARK(BM_ArraySweep)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->UseRe
 // median ratio is the counter "x_compute"; the time is the sweep's.
 void BM_ArraySweepOverCompute(benchmark::State& state) {
   const velk::Sky sky(velk::UniformSky{});
-  velk::ArrayRequest array;
-  array.Layout = {2, 2};
-  for (int i = 0; i < 100; ++i) array.Spacings.push_back({0.5 + 2.5 * i / 100, 0.7 + 2.5 * i / 100});
+  const velk::ArrayRequest array = Sweep(100);
   NoProgress progress;
   std::vector<double> ratios;
   for (auto _ : state) {
@@ -127,17 +128,7 @@ void BM_ArraySweepOverCompute(benchmark::State& state) {
 }
 BENCHMARK(BM_ArraySweepOverCompute)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
 
-void BM_ArraySweepAtmosphere(benchmark::State& state) {
-  const velk::Sky sky = AtmosphereSky();
-  velk::ArrayRequest array;
-  array.Layout = {2, 2};
-  const int count = static_cast<int>(state.range(0));
-  for (int i = 0; i < count; ++i) array.Spacings.push_back({0.5 + 2.5 * i / count, 0.7 + 2.5 * i / count});
-  NoProgress progress;
-  for (auto _ : state)
-    benchmark::DoNotOptimize(
-        velk::ComputeArrayFile(TablePath(), sky, Request(), array, progress, velk::LineEnds::kAny, Processors()));
-}
+void BM_ArraySweepAtmosphere(benchmark::State& state) { TimeSweep(state, AtmosphereSky()); }
 BENCHMARK(BM_ArraySweepAtmosphere)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
