@@ -195,6 +195,11 @@ class JsonWriter {
     if (text.find_first_of(".en") == std::string::npos) text += ".0";
     Scalar(std::isfinite(value) ? text : "null");
   }
+  // A key and its extended number.
+  void NumberField(std::string_view key, long double value) {
+    Key(key);
+    Number(value);
+  }
   std::string Text() const { return out_ + "\n"; }
 
  private:
@@ -710,10 +715,8 @@ void NameFields(JsonWriter& json, const std::string& name, const std::string& la
 // The receiver's fields, where the run has one.
 void ReceiverFields(JsonWriter& json, const std::optional<ReceiverChain>& chain) {
   if (!chain) return;
-  json.Key("receiver_K");
-  json.Number(chain->ReceiverTemperature);
-  json.Key("line_loss_dB");
-  json.Number(chain->LineLossDecibels);
+  json.NumberField("receiver_K", chain->ReceiverTemperature);
+  json.NumberField("line_loss_dB", chain->LineLossDecibels);
 }
 
 }  // namespace
@@ -721,10 +724,6 @@ void ReceiverFields(JsonWriter& json, const std::optional<ReceiverChain>& chain)
 std::string Json(const std::vector<TableReport>& reports, const Sky& sky, const std::optional<ReceiverChain>& chain) {
   const SkyDescription described = Describe(sky);
   JsonWriter json;
-  const auto number = [&json](const char* key, long double value) {
-    json.Key(key);
-    json.Number(value);
-  };
   json.BeginArray();
   for (const TableReport& report : reports) {
     json.BeginObject();
@@ -747,28 +746,28 @@ std::string Json(const std::vector<TableReport>& reports, const Sky& sky, const 
     json.String(NameOf(values.Method));
     json.Key(kStepKey);
     json.Integer(values.StepSize);
-    number(kAverageGain.Key, kAverageGain.Of(report, 0));
-    if (refined) number("average_gain_error", values.AverageGainError);
-    number(kMaxGainDecibels.Key, kMaxGainDecibels.Of(report, 0));
-    number("efficiency", values.Efficiency);
+    json.NumberField(kAverageGain.Key, kAverageGain.Of(report, 0));
+    if (refined) json.NumberField("average_gain_error", values.AverageGainError);
+    json.NumberField(kMaxGainDecibels.Key, kMaxGainDecibels.Of(report, 0));
+    json.NumberField("efficiency", values.Efficiency);
     json.Key("efficiency_source");
     json.String(NameOf(values.Source));
-    number("antenna_K", values.PhysicalTemperature);
-    number(kLoss.Key, kLoss.Of(report, 0));
+    json.NumberField("antenna_K", values.PhysicalTemperature);
+    json.NumberField(kLoss.Key, kLoss.Of(report, 0));
     if (report.Sun) {
       json.Key("sun_disc");
       json.BeginObject();
-      number("flux_SFU", report.Sun->FluxUnits);
-      number("frequency_MHz", report.Sun->FrequencyMegahertz);
-      number("diameter_deg", report.Sun->Diameter);
-      number("temperature_K", report.Sun->Temperature);
+      json.NumberField("flux_SFU", report.Sun->FluxUnits);
+      json.NumberField("frequency_MHz", report.Sun->FrequencyMegahertz);
+      json.NumberField("diameter_deg", report.Sun->Diameter);
+      json.NumberField("temperature_K", report.Sun->Temperature);
       json.EndObject();
     }
     if (report.Moon) {
       json.Key("moon_disc");
       json.BeginObject();
-      number("diameter_deg", report.Moon->Diameter);
-      number("temperature_K", report.Moon->Temperature);
+      json.NumberField("diameter_deg", report.Moon->Diameter);
+      json.NumberField("temperature_K", report.Moon->Temperature);
       json.EndObject();
     }
     json.Key("warnings");
@@ -788,15 +787,15 @@ std::string Json(const std::vector<TableReport>& reports, const Sky& sky, const 
       const bool system = report.System.has_value();
       for (const ReportValue& value : WithReference(WithSystem({kPattern, kTotal, kGainOverTemperature}, system),
                                                     report.VsReference.has_value(), system))
-        number(value.Key, value.Of(report, i));
-      if (refined) number("integration_error_K", values.Rows[i].Error);
+        json.NumberField(value.Key, value.Of(report, i));
+      if (refined) json.NumberField("integration_error_K", values.Rows[i].Error);
       const auto source = [&](const char* key, const std::optional<std::vector<SourceNoise>>& noise) {
         if (!noise) return;
         json.Key(key);
         json.BeginObject();
-        number("delta_K", (*noise)[i].DeltaTemperature);
-        number("y_dB", (*noise)[i].YDecibels);
-        number("beam_filling", (*noise)[i].BeamFilling);
+        json.NumberField("delta_K", (*noise)[i].DeltaTemperature);
+        json.NumberField("y_dB", (*noise)[i].YDecibels);
+        json.NumberField("beam_filling", (*noise)[i].BeamFilling);
         json.EndObject();
       };
       source("sun", report.SunNoise);
@@ -804,9 +803,9 @@ std::string Json(const std::vector<TableReport>& reports, const Sky& sky, const 
       if (report.MeasuredSun) {
         json.Key("measured_sun");
         json.BeginObject();
-        number("gt_dBK", (*report.MeasuredSun)[i].GainOverTemperature);
-        number("system_K", (*report.MeasuredSun)[i].SystemTemperature);
-        number("difference_dB", (*report.MeasuredSun)[i].Difference);
+        json.NumberField("gt_dBK", (*report.MeasuredSun)[i].GainOverTemperature);
+        json.NumberField("system_K", (*report.MeasuredSun)[i].SystemTemperature);
+        json.NumberField("difference_dB", (*report.MeasuredSun)[i].Difference);
         json.EndObject();
       }
       json.EndObject();
@@ -1012,10 +1011,6 @@ std::string SweepCsv(const std::vector<SweepReport>& sweeps, bool system) {
 std::string SweepJson(const std::vector<SweepReport>& sweeps, const Sky& sky, const std::optional<ReceiverChain>& chain) {
   const SkyDescription described = Describe(sky);
   JsonWriter json;
-  const auto number = [&json](const char* key, long double value) {
-    json.Key(key);
-    json.Number(value);
-  };
   json.BeginArray();
   for (const SweepReport& sweep : sweeps) {
     const bool system = chain && sweep.System;
@@ -1026,10 +1021,10 @@ std::string SweepJson(const std::vector<SweepReport>& sweeps, const Sky& sky, co
     const TableResults& first = sweep.Results.front().Results;
     json.Key(kStepKey);
     json.Integer(first.StepSize);
-    number("element_max_gain_dBi", ToDecibels(sweep.ElementMaxGain));
-    number(kAverageGain.Key, first.AverageGain);
-    number("efficiency", first.Efficiency);
-    number(kLoss.Key, first.LossTemperature);
+    json.NumberField("element_max_gain_dBi", ToDecibels(sweep.ElementMaxGain));
+    json.NumberField(kAverageGain.Key, first.AverageGain);
+    json.NumberField("efficiency", first.Efficiency);
+    json.NumberField(kLoss.Key, first.LossTemperature);
     const size_t most = MostGain(sweep);
     json.Key("most_gain_spacing");
     json.String(sweep.Spacings[most]);
@@ -1055,12 +1050,12 @@ std::string SweepJson(const std::vector<SweepReport>& sweeps, const Sky& sky, co
       json.BeginObject();
       json.Key("spacing");
       json.String(sweep.Spacings[i]);
-      number(kMaxGainDecibels.Key, results.Results.MaxGainDecibels);
-      number("stacking_gain_dB", results.Results.MaxGainDecibels - ToDecibels(sweep.ElementMaxGain));
+      json.NumberField(kMaxGainDecibels.Key, results.Results.MaxGainDecibels);
+      json.NumberField("stacking_gain_dB", results.Results.MaxGainDecibels - ToDecibels(sweep.ElementMaxGain));
       json.Key("side_lobe");
       if (results.Lobe.Found) {
         json.BeginObject();
-        number("relative_dB", results.Lobe.Decibels);
+        json.NumberField("relative_dB", results.Lobe.Decibels);
         json.Key(kElevationKey);
         json.Number(results.Lobe.Elevation);
         json.Key("azimuth");
@@ -1076,12 +1071,12 @@ std::string SweepJson(const std::vector<SweepReport>& sweeps, const Sky& sky, co
         json.BeginObject();
         json.Key(kElevationKey);
         json.Number(row.Elevation);
-        number("pattern_temperature_K", row.PatternTemperature);
-        number("total_temperature_K", row.TotalTemperature);
-        number("gain_over_temperature_dB_K", row.GainOverTemperature);
+        json.NumberField("pattern_temperature_K", row.PatternTemperature);
+        json.NumberField("total_temperature_K", row.TotalTemperature);
+        json.NumberField("gain_over_temperature_dB_K", row.GainOverTemperature);
         if (system) {
-          number("system_temperature_K", (*sweep.System)[i][r].SystemTemperature);
-          number("system_gain_over_temperature_dB_K", (*sweep.System)[i][r].SystemGainOverTemperature);
+          json.NumberField("system_temperature_K", (*sweep.System)[i][r].SystemTemperature);
+          json.NumberField("system_gain_over_temperature_dB_K", (*sweep.System)[i][r].SystemGainOverTemperature);
         }
         json.EndObject();
       }
