@@ -375,6 +375,15 @@ double PartsAskedFor(const ArrayLayout& layout, const ArraySpacing& largest, int
 
 }  // namespace
 
+ArraySpacing LargestSpacing(std::span<const ArraySpacing> spacings) {
+  ArraySpacing largest;
+  for (const ArraySpacing& spacing : spacings) {
+    largest.Across = std::max(largest.Across, spacing.Across);
+    largest.Up = std::max(largest.Up, spacing.Up);
+  }
+  return largest;
+}
+
 int ArrayParts(const ArrayLayout& layout, const ArraySpacing& largest, int step) {
   // Clamped before it is made an integer, which a vast spacing overflows.
   return static_cast<int>(std::clamp(PartsAskedFor(layout, largest, step), 1.0, static_cast<double>(kMostParts)));
@@ -451,11 +460,7 @@ ArraySweep IntegrateArray(const GainGrid& grid, std::span<const double> elevatio
     }
     return sweep;
   }
-  ArraySpacing largest;
-  for (const ArraySpacing& spacing : spacings) {
-    largest.Across = std::max(largest.Across, spacing.Across);
-    largest.Up = std::max(largest.Up, spacing.Up);
-  }
+  const ArraySpacing largest = LargestSpacing(spacings);
   const SweepPatterns made(grid, layout, largest, workers);
   const RefinedPattern& fine = *made.Fine;
   const RefinedPattern& coarse = *made.Coarse;

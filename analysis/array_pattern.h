@@ -64,6 +64,9 @@ class ArrayFactor final : public GainFactor {
   mutable double upFactor_ = 1.0;  // the column's factor at lastZ_
 };
 
+// The largest spacing across and the largest up among the spacings.
+ArraySpacing LargestSpacing(std::span<const ArraySpacing> spacings);
+
 // The parts each cell of a table of the step is cut into so that the
 // factor of every spacing up to the largest changes by at most half a
 // period within a part: the fastest term, cos((N - 1) x), runs through

@@ -143,16 +143,31 @@ struct BrightnessOfSky {
   }
 };
 
+// The table read onto its grid, with the screen's check on the same
+// samples: the reading's maximum is the boresight's own gain.
+std::optional<TableError> ReadOntoGrid(TokenFile& file, PatternSums& sums, GainGridCollector& collector,
+                                       ReadingProgress& progress) {
+  ResetSums(sums);
+  if (std::optional<TableError> fault = ReadFarFieldTable(file, sums, collector, progress)) return fault;
+  file.Close();
+  if (!(sums.MaxGain == sums.BoresightGain)) return TableError{TableError::Kind::Boresight};
+  return std::nullopt;
+}
+
+// Each elevation's row from its pattern temperature: the total temperature
+// at the table's efficiency and loss, and G/T at its maximum.
+void AddRefinedRows(TableResults& table, const std::vector<RefinedRow>& rows) {
+  for (const RefinedRow& row : rows) {
+    const long double total = TotalTemperatureOf(row.PatternTemperature, table.Efficiency, table.LossTemperature);
+    table.Rows.push_back({row.Elevation, row.PatternTemperature, total, ToDecibels(table.MaxGain / total), row.Error});
+  }
+}
+
 TableResultsOutcome RefinedTable(TokenFile& file, const std::optional<long double>& header, const Sky& sky,
                                  const ComputeRequest& request, ReadingProgress& progress, unsigned workers) {
   PatternSums sums;
-  ResetSums(sums);
   GainGridCollector collector;
-  if (std::optional<TableError> fault = ReadFarFieldTable(file, sums, collector, progress)) return *fault;
-  file.Close();
-  // The screen's check, on the same samples: the reading's maximum is the
-  // boresight's own gain.
-  if (!(sums.MaxGain == sums.BoresightGain)) return TableError{TableError::Kind::Boresight};
+  if (std::optional<TableError> fault = ReadOntoGrid(file, sums, collector, progress)) return *fault;
   const std::vector<double> elevations = request.Elevations.empty() ? ScreenElevations() : request.Elevations;
   const RefinedIntegral integral = std::visit(RefineForSky{collector.Grid(), elevations, workers}, sky.Model());
 
@@ -169,10 +184,7 @@ TableResultsOutcome RefinedTable(TokenFile& file, const std::optional<long doubl
     return *fault;
   table.PhysicalTemperature = request.PhysicalTemperature;
   table.LossTemperature = LossTemperatureOf(table.Efficiency, table.PhysicalTemperature);
-  for (const RefinedRow& row : integral.Rows) {
-    const long double total = TotalTemperatureOf(row.PatternTemperature, table.Efficiency, table.LossTemperature);
-    table.Rows.push_back({row.Elevation, row.PatternTemperature, total, ToDecibels(table.MaxGain / total), row.Error});
-  }
+  AddRefinedRows(table, integral.Rows);
   table.AverageGainAboveOne = table.AverageGain - table.AverageGainError > 1.0L;
   table.AverageGainBelowEfficiency = request.Source != EfficiencySource::AverageGain &&
                                      table.AverageGain + table.AverageGainError < table.Efficiency * kEfficiencyMargin;
@@ -184,11 +196,8 @@ ArrayOutcome ArrayTable(TokenFile& file, const std::optional<long double>& heade
                         const ComputeRequest& request, const ArrayRequest& array, ReadingProgress& progress,
                         unsigned workers) {
   PatternSums sums;
-  ResetSums(sums);
   GainGridCollector collector;
-  if (std::optional<TableError> fault = ReadFarFieldTable(file, sums, collector, progress)) return *fault;
-  file.Close();
-  if (!(sums.MaxGain == sums.BoresightGain)) return TableError{TableError::Kind::Boresight};
+  if (std::optional<TableError> fault = ReadOntoGrid(file, sums, collector, progress)) return *fault;
   const GainGrid& grid = collector.Grid();
   const std::vector<double> elevations = request.Elevations.empty() ? ScreenElevations() : request.Elevations;
   const std::unique_ptr<ElevationBrightness> brightness = std::visit(BrightnessOfSky{}, sky.Model());
@@ -203,12 +212,7 @@ ArrayOutcome ArrayTable(TokenFile& file, const std::optional<long double>& heade
 
   ArrayResults results;
   results.ElementMaxGain = sums.MaxGain;
-  ArraySpacing largest;
-  for (const ArraySpacing& spacing : array.Spacings) {
-    largest.Across = std::max(largest.Across, spacing.Across);
-    largest.Up = std::max(largest.Up, spacing.Up);
-  }
-  results.Resolved = ArrayResolved(array.Layout, largest, grid.Step());
+  results.Resolved = ArrayResolved(array.Layout, LargestSpacing(array.Spacings), grid.Step());
   for (const ArrayIntegral& integral : integrals) {
     ArraySpacingResults spacing{};
     TableResults& table = spacing.Results;
@@ -224,10 +228,7 @@ ArrayOutcome ArrayTable(TokenFile& file, const std::optional<long double>& heade
     table.Efficiency = elementEfficiency * feed;
     table.PhysicalTemperature = request.PhysicalTemperature;
     table.LossTemperature = LossTemperatureOf(table.Efficiency, table.PhysicalTemperature);
-    for (const RefinedRow& row : integral.Integral.Rows) {
-      const long double total = TotalTemperatureOf(row.PatternTemperature, table.Efficiency, table.LossTemperature);
-      table.Rows.push_back({row.Elevation, row.PatternTemperature, total, ToDecibels(table.MaxGain / total), row.Error});
-    }
+    AddRefinedRows(table, integral.Integral.Rows);
     // What the copy's average gain says of its table.
     table.AverageGainAboveOne = element.AverageGain - element.AverageGainError > 1.0L;
     table.AverageGainBelowEfficiency =
