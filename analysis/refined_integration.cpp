@@ -226,6 +226,43 @@ int HorizonPieces(const SineCosine& tilt, int a0, int step, long double e0, long
   return count;
 }
 
+// The cubic's four samples along the elevation on a line of azimuth, from
+// the four columns' samples about it (samples[n][r], n the column, r the
+// row) and the azimuth's weights, for the cell k.
+std::array<double, 4> LineStencil(const std::array<double, 4>& wa, const double* const* samples, int k) {
+  std::array<double, 4> stencil = {0.0, 0.0, 0.0, 0.0};
+  for (int m = 0; m < 4; ++m) {
+    for (int n = 0; n < 4; ++n) stencil[m] += wa[n] * samples[n][k - 1 + m];
+  }
+  return stencil;
+}
+
+// The point u of a cell's height (radians) up a line of azimuth from the
+// cell's foot: the gain interpolated there, and its elevation's sine and
+// cosine.
+struct LinePoint {
+  double Gain;
+  double SinE;
+  double CosE;
+};
+[[gnu::always_inline]] inline LinePoint PointOnLine(const std::array<double, 4>& stencil, double u, double sinFoot,
+                                                   double cosFoot, double cellHeight) {
+  const std::array<double, 4> we = CubicWeights(u);
+  const double g = (we[0] * stencil[0] + we[3] * stencil[3]) + (we[1] * stencil[1] + we[2] * stencil[2]);
+  const SineCosineOf<double> small = SmallAngle(u * cellHeight);
+  return {g, sinFoot * small.Cosine + cosFoot * small.Sine, cosFoot * small.Cosine - sinFoot * small.Sine};
+}
+
+// A point a sweep of factors keeps: its direction, its weight and the
+// weight times the brightness there.
+void RecordPoint(ElevationPoints& points, double x, double y, double z, double weight, double brightness) {
+  points.X.push_back(x);
+  points.Y.push_back(y);
+  points.Z.push_back(z);
+  points.Weight.push_back(weight);
+  points.Weighted.push_back(weight * brightness);
+}
+
 }  // namespace
 
 RefinedPattern::RefinedPattern(GainGrid grid, Use use, int parts, unsigned workers)
@@ -771,27 +808,19 @@ WeightedIntegral RefinedPattern::NearCell(int column, int cell, double sinT, dou
       const double cosA = CosineOfDegrees(a0 + v * step);
       const double sinA = kRecord ? SineOfDegrees(a0 + v * step) : 0.0;
       const double across = cosA * sinT;
-      std::array<double, 4> stencil = {0.0, 0.0, 0.0, 0.0};
-      for (int m = 0; m < 4; ++m) {
-        for (int n = 0; n < 4; ++n) stencil[m] += wa[n] * samples[n][cell - 1 + m];
-      }
+      const std::array<double, 4> stencil = LineStencil(wa, samples, cell);
       for (int rowPart = 0; rowPart < nearParts; ++rowPart) {
         for (int p = 0; p < 3; ++p) {
           const double u = (rowPart + (1.0 + static_cast<double>(kGauss3.Nodes[p])) * 0.5) / nearParts;
-          const std::array<double, 4> we = CubicWeights(u);
-          const double g = (we[0] * stencil[0] + we[3] * stencil[3]) + (we[1] * stencil[1] + we[2] * stencil[2]);
-          const SineCosineOf<double> small = SmallAngle(u * cellHeight);
-          const double sinE = sinFoot * small.Cosine + cosFoot * small.Sine;
-          const double cosE = cosFoot * small.Cosine - sinFoot * small.Sine;
+          const LinePoint point = PointOnLine(stencil, u, sinFoot, cosFoot, cellHeight);
+          const double sinE = point.SinE;
+          const double cosE = point.CosE;
           const double sine = sinE * cosT + cosE * across;
-          const double w = static_cast<double>(kGauss3.Weights[p] * kGauss3.Weights[q]) * g * cosE;
+          const double w = static_cast<double>(kGauss3.Weights[p] * kGauss3.Weights[q]) * point.Gain * cosE;
           if constexpr (kRecord) {
             const double area = cellHeight * cellHeight / (4.0 * nearParts * nearParts);
-            points->X.push_back(cosE * cosA);
-            points->Y.push_back(cosE * sinA);
-            points->Z.push_back(sinE);
-            points->Weight.push_back(w * area);
-            points->Weighted.push_back(w * area * static_cast<double>(above ? brightness.Sky(sine) : brightness.Earth(sine)));
+            RecordPoint(*points, cosE * cosA, cosE * sinA, sinE, w * area,
+                        static_cast<double>(above ? brightness.Sky(sine) : brightness.Earth(sine)));
             continue;
           }
           weighted += w * (above ? brightness.Sky(sine) : brightness.Earth(sine));
@@ -972,10 +1001,7 @@ WeightedIntegral RefinedPattern::Integrate(long double elevation, const Brightne
           const int foot = -90 + k * step;
           const double sinFoot = static_cast<double>(trig.Sine(foot));
           const double cosFoot = static_cast<double>(trig.Cosine(foot));
-          std::array<double, 4> stencil = {0.0, 0.0, 0.0, 0.0};
-          for (int m = 0; m < 4; ++m) {
-            for (int n = 0; n < 4; ++n) stencil[m] += wa[n] * samples[n][k - 1 + m];
-          }
+          const std::array<double, 4> stencil = LineStencil(wa, samples, k);
           // A factor that changes within a segment has it cut in parts.
           for (int sub = 0; sub < parts_; ++sub) {
             const Piece part = PartOf(from, to, sub, parts_);
@@ -986,24 +1012,18 @@ WeightedIntegral RefinedPattern::Integrate(long double elevation, const Brightne
               const double e = (part.From + part.To) * 0.5 +
                                (part.To - part.From) * 0.5 * static_cast<double>(segmentNodes[q]);
               const double u = (e - foot) / step;
-              const std::array<double, 4> we = CubicWeights(u);
-              const double g = (we[0] * stencil[0] + we[3] * stencil[3]) + (we[1] * stencil[1] + we[2] * stencil[2]);
-              const SineCosineOf<double> small = SmallAngle(u * cellHeight);
-              const double sinE = sinFoot * small.Cosine + cosFoot * small.Sine;
-              const double cosE = cosFoot * small.Cosine - sinFoot * small.Sine;
+              const LinePoint point = PointOnLine(stencil, u, sinFoot, cosFoot, cellHeight);
+              const double sinE = point.SinE;
+              const double cosE = point.CosE;
               const double sine = sinE * cosT + cosE * across;
-              const double w = static_cast<double>(segmentWeights[q]) * g * cosE;
+              const double w = static_cast<double>(segmentWeights[q]) * point.Gain * cosE;
               if constexpr (kRecord) {
                 // The weights of the enclosing rules: the segment's, the
                 // line's, and degrees of both to radians.
                 const double scale = length * (static_cast<double>(kGauss3.Weights[i]) * halfWidth) *
                                      static_cast<double>(kRadiansPerDegree * kRadiansPerDegree);
-                points->X.push_back(cosE * cosA);
-                points->Y.push_back(cosE * sinA);
-                points->Z.push_back(sinE);
-                points->Weight.push_back(w * scale);
-                points->Weighted.push_back(w * scale *
-                                           static_cast<double>(above ? brightness.Sky(sine) : brightness.Earth(sine)));
+                RecordPoint(*points, cosE * cosA, cosE * sinA, sinE, w * scale,
+                            static_cast<double>(above ? brightness.Sky(sine) : brightness.Earth(sine)));
                 continue;
               }
               segmentWeighted += w * (above ? brightness.Sky(sine) : brightness.Earth(sine));
