@@ -264,20 +264,35 @@ std::vector<FileIdentity> InputsOf(const Options& options) {
 
 // The writer's words, but the system's for a folder, as velk has always
 // said it.
-std::string ChartRefusalText(const OutputRefusal& refusal) {
+std::string OutputRefusalText(const OutputRefusal& refusal) {
   return refusal.Type == OutputRefusal::Kind::IsDirectory ? "Is a directory" : refusal.Reason;
+}
+
+// Whether a file the run writes (a "chart", a "table") may be written, or
+// on standard error why not.
+bool OutputAllowed(const std::string& path, const Options& options, const char* kind) {
+  if (const OutputRefusal refusal = CheckOutput(path, InputsOf(options), kind); refusal.Refused()) {
+    Complain(path, OutputRefusalText(refusal));
+    return false;
+  }
+  return true;
+}
+
+// The text to such a file through the writer that replaces only what the
+// user named and never an input, or on standard error why not.
+bool WriteOutput(const std::string& path, const std::string& text, const Options& options, const char* kind) {
+  if (const OutputRefusal refusal = WriteOutputFile(path, text, InputsOf(options), "velk", kind); refusal.Refused()) {
+    Complain(path, OutputRefusalText(refusal));
+    return false;
+  }
+  return true;
 }
 
 // The chart to standard output or to its file, or on standard error why
 // not.
 bool WriteChart(const Options& options, const std::string& chart) {
   if (ChartToStandardOutput(options.ChartPath)) return WriteStandardOutput(chart);
-  if (const OutputRefusal refusal = WriteOutputFile(options.ChartPath, chart, InputsOf(options), "velk", "chart");
-      refusal.Refused()) {
-    Complain(options.ChartPath, ChartRefusalText(refusal));
-    return false;
-  }
-  return true;
+  return WriteOutput(options.ChartPath, chart, options, "chart");
 }
 
 // The chart's line of a table, its rows in the order of elevation.
@@ -407,12 +422,7 @@ bool WriteArrayTable(const Options& options, const std::vector<std::vector<Table
     return false;
   }
   if (only == nullptr) return true;  // the table was refused, and said so
-  const std::string text = ArrayTableText(*only, options);
-  if (const OutputRefusal refusal = WriteOutputFile(path, text, InputsOf(options), "velk", "table"); refusal.Refused()) {
-    Complain(path, ChartRefusalText(refusal));
-    return false;
-  }
-  return true;
+  return WriteOutput(path, ArrayTableText(*only, options), options, "table");
 }
 
 int Run(const Options& options, const Sky& sky) {
@@ -420,19 +430,9 @@ int Run(const Options& options, const Sky& sky) {
   // A chart that would replace what it must not is refused before any
   // table is read, so that the refusal is all the run writes.
   const bool chartToOutput = !options.ChartPath.empty() && ChartToStandardOutput(options.ChartPath);
-  if (options.Array && !options.Array->TablePath.empty()) {
-    const std::string& path = options.Array->TablePath;
-    if (const OutputRefusal refusal = CheckOutput(path, InputsOf(options), "table"); refusal.Refused()) {
-      Complain(path, ChartRefusalText(refusal));
-      return 1;
-    }
-  }
-  if (!options.ChartPath.empty() && !chartToOutput) {
-    if (const OutputRefusal refusal = CheckOutput(options.ChartPath, InputsOf(options), "chart"); refusal.Refused()) {
-      Complain(options.ChartPath, ChartRefusalText(refusal));
-      return 1;
-    }
-  }
+  if (options.Array && !options.Array->TablePath.empty() && !OutputAllowed(options.Array->TablePath, options, "table"))
+    return 1;
+  if (!options.ChartPath.empty() && !chartToOutput && !OutputAllowed(options.ChartPath, options, "chart")) return 1;
   if (const std::optional<UsageError> missing = FrequencyMissing(options)) {
     ComplainOfUsage(*missing);
     return 2;
