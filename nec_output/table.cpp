@@ -29,6 +29,14 @@ char* PutAzimuth(int azimuth, char* end) {
 
 bool WriteTable(const Table& table, std::string_view inputName,
                 const std::function<bool(std::string_view)>& write) {
+  const TableHeading heading{"Far-field table written by nec2table from a nec2c run",
+                             "Input file: " + TerminalPrintable(inputName),
+                             "Frequency: " + (table.Frequency ? FrequencyText(*table.Frequency) : std::string("unknown")),
+                             ""};
+  return WriteTable(table, heading, write);
+}
+
+bool WriteTable(const Table& table, const TableHeading& heading, const std::function<bool(std::string_view)>& write) {
   std::string out;
   auto line = [&out](std::string_view text) {
     out += text;
@@ -41,13 +49,13 @@ bool WriteTable(const Table& table, std::string_view inputName,
     return ok;
   };
   char text[128];
-  line("Far-field table written by nec2table from a nec2c run");
-  line("Input file: " + TerminalPrintable(inputName));
-  line("Frequency: " + (table.Frequency ? FrequencyText(*table.Frequency) : std::string("unknown")));
+  line(heading.Title);
+  line(heading.Source);
+  line(heading.About);
   std::snprintf(text, sizeof text, "Step: %d degrees in elevation and azimuth", table.Step);
   line(text);
   line("Free space; power gains in dBi; -999.99 where there is no field");
-  line("Elevation = 90 - theta, azimuth = phi");
+  line("Elevation = 90 - theta, azimuth = phi" + heading.DirectionsNote);
   line("One slice per elevation from -90 to 90, one row per azimuth from 0 to 360 - step");
   // velk --efficiency table reads this line; the Compute passes over it.
   if (table.Efficiency && *table.Efficiency > 0 && *table.Efficiency <= 1) {

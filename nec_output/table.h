@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,7 +47,18 @@ struct Table {
   int ElevationOf(int slice) const { return -90 + slice * Step; }
 };
 
+// What a table's header says of where it comes from: its first three lines,
+// and what its fifth adds after "Elevation = 90 - theta, azimuth = phi".
+struct TableHeading {
+  std::string Title;
+  std::string Source;
+  std::string About;
+  std::string DirectionsNote;
+};
+
 // Hands the table's text to write piece by piece; false as soon as write is.
+bool WriteTable(const Table& table, const TableHeading& heading, const std::function<bool(std::string_view)>& write);
+// The same under nec2table's heading, for the nec2c output of that name.
 bool WriteTable(const Table& table, std::string_view inputName,
                 const std::function<bool(std::string_view)>& write);
 
