@@ -16,12 +16,6 @@ namespace {
 // A sweep longer than any output is read for; it keeps the run bounded.
 constexpr long double kMostSpacings = 10000.0L;
 
-std::optional<long double> Decimal(const std::string& text) {
-  if (text.find('$') != std::string::npos) return std::nullopt;
-  const std::optional<long double> value = ParseReal(text);
-  if (!value || !std::isfinite(*value)) return std::nullopt;
-  return value;
-}
 
 // A spacing of a range as the shortest text that gives its double back.
 std::string DoubleText(double value) {
@@ -46,7 +40,7 @@ SpacingAxis Axis(const std::string& text) {
   }
   const size_t first = number.find(':');
   if (first == std::string::npos) {
-    const std::optional<long double> value = Decimal(number);
+    const std::optional<long double> value = ParseDecimalReal(number);
     if (!value) throw ArrayRefusal{"--spacing: \"" + text + "\" is not a distance or FROM:TO:STEP"};
     if (!(*value > 0.0L)) throw ArrayRefusal{"--spacing: \"" + text + "\" is not above 0"};
     axis.Values.push_back(static_cast<double>(*value));
@@ -54,10 +48,11 @@ SpacingAxis Axis(const std::string& text) {
     return axis;
   }
   const size_t second = number.find(':', first + 1);
-  const std::optional<long double> from = Decimal(number.substr(0, first));
+  const std::optional<long double> from = ParseDecimalReal(number.substr(0, first));
   const std::optional<long double> to =
-      second == std::string::npos ? std::nullopt : Decimal(number.substr(first + 1, second - first - 1));
-  const std::optional<long double> step = second == std::string::npos ? std::nullopt : Decimal(number.substr(second + 1));
+      second == std::string::npos ? std::nullopt : ParseDecimalReal(number.substr(first + 1, second - first - 1));
+  const std::optional<long double> step =
+      second == std::string::npos ? std::nullopt : ParseDecimalReal(number.substr(second + 1));
   if (!from || !to || !step) throw ArrayRefusal{"--spacing: \"" + text + "\" is not a distance or FROM:TO:STEP"};
   if (!(*from > 0.0L)) throw ArrayRefusal{"--spacing: \"" + text + "\" is not above 0"};
   if (!(*to > *from && *step > 0.0L))

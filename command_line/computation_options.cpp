@@ -16,15 +16,6 @@ namespace {
 // More rows than any output is read for; it keeps the run bounded.
 constexpr long double kMostElevations = 10000.0L;
 
-// The reals of the options, in decimal digits alone: the "$" of the table's
-// hexadecimal integers is not taken.
-std::optional<long double> Decimal(const std::string& text) {
-  if (text.find('$') != std::string::npos) return std::nullopt;
-  const std::optional<long double> value = ParseReal(text);
-  if (!value || !std::isfinite(*value)) return std::nullopt;
-  return value;
-}
-
 bool OnScreenGrid(long double elevation) {
   return elevation >= 0.0L && elevation <= 90.0L &&
          std::fmod(elevation, static_cast<long double>(kAntennaElevationStep)) == 0.0L;
@@ -46,9 +37,9 @@ std::vector<double> ElevationRange(const std::string& text, Integration method) 
                               "\" is not FROM:TO:STEP with 0 <= FROM <= TO <= 90 and STEP above 0"};
   };
   if (second == std::string::npos) throw refused();
-  const std::optional<long double> from = Decimal(text.substr(0, first));
-  const std::optional<long double> to = Decimal(text.substr(first + 1, second - first - 1));
-  const std::optional<long double> step = Decimal(text.substr(second + 1));
+  const std::optional<long double> from = ParseDecimalReal(text.substr(0, first));
+  const std::optional<long double> to = ParseDecimalReal(text.substr(first + 1, second - first - 1));
+  const std::optional<long double> step = ParseDecimalReal(text.substr(second + 1));
   if (!from || !to || !step || !(*from >= 0.0L && *from <= *to && *to <= 90.0L && *step > 0.0L)) throw refused();
   // A step that falls short of TO by a rounding still reaches it.
   const long double count = std::floor((*to - *from) / *step * (1.0L + 1e-12L)) + 1.0L;
@@ -69,7 +60,7 @@ std::vector<double> AtElevations(const std::string& text, Integration method) {
   for (;;) {
     const size_t comma = text.find(',', start);
     const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    const std::optional<long double> value = Decimal(item);
+    const std::optional<long double> value = ParseDecimalReal(item);
     if (method == Integration::Screen && !(value && OnScreenGrid(*value)))
       throw ComputationRefusal{"--at: \"" + item + "\" is not one of 0, 5, ..., 90" +
                                " (any elevation from 0 to 90 with --integration refined)"};
@@ -89,7 +80,7 @@ void TakeEfficiency(const std::string& text, ComputeRequest& request) {
     request.Source = EfficiencySource::Table;
     return;
   }
-  const std::optional<long double> value = Decimal(text);
+  const std::optional<long double> value = ParseDecimalReal(text);
   if (!(value && *value > 0.0L && *value <= 1.0L))
     throw ComputationRefusal{"--efficiency: \"" + text + "\" is not above 0 and at most 1, nor table"};
   request.Source = EfficiencySource::Given;

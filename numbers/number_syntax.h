@@ -2,6 +2,7 @@
 // far-field table. A token is a run of characters above code 32.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -144,6 +145,16 @@ std::optional<long double> ParseScannedReal(std::string_view token, const PlainD
   const char* stop = ScanPlainDecimal(token.data(), end, decimal);
   if (stop == end && decimal.DigitOrPoint && PlainDecimalHasExactValue(decimal)) return PlainDecimalExactValue(decimal);
   return ParseScannedReal(token, decimal, stop);
+}
+
+// A finite real in decimal digits alone, as the command line's options are
+// written: the "$" of the integer syntax (the table's hexadecimal integers)
+// is not taken, not even in an exponent.
+inline std::optional<long double> ParseDecimalReal(std::string_view token) {
+  if (token.find('$') != std::string_view::npos) return std::nullopt;
+  const std::optional<long double> value = ParseReal(token);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  return value;
 }
 
 // Whether the token is a real, without making its value where the syntax
