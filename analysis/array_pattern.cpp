@@ -258,8 +258,8 @@ class LobeSearch {
       const double here = value(r, c);
       ForNeighbours(r, c, [&](int nr, int nc) {
         const size_t n = static_cast<size_t>(nr) * columns_ + nc;
-        const uint8_t take = static_cast<uint8_t>(static_cast<int>(main[n] == 0) & static_cast<int>(value(nr, nc) <= here));
-        main[n] |= take;
+        const int take = static_cast<int>(main[n] == 0) & static_cast<int>(value(nr, nc) <= here);
+        main[n] = static_cast<uint8_t>(main[n] | take);
         pending[top] = Packed(nr, nc);
         top += take;
       });

@@ -31,7 +31,8 @@ bool WriteTable(const Table& table, std::string_view inputName,
                 const std::function<bool(std::string_view)>& write) {
   const TableHeading heading{"Far-field table written by nec2table from a nec2c run",
                              "Input file: " + TerminalPrintable(inputName),
-                             "Frequency: " + (table.Frequency ? FrequencyText(*table.Frequency) : std::string("unknown")),
+                             "Frequency: " +
+                                 (table.Frequency ? FrequencyText(*table.Frequency) : std::string("unknown")),
                              ""};
   return WriteTable(table, heading, write);
 }
